@@ -1,0 +1,152 @@
+// The card table and dispatch, linked directly, with the placeholder card type.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "card_state.h"
+#include "host_recorder.h"
+
+extern "C" {
+const char* const* EnumCard();
+int32_t GetCardInfo(int32_t* maxNameSize);
+int32_t SelectPort(uint32_t portIndex);
+int32_t GetPortNum();
+void FreeLib();
+}
+
+namespace {
+
+class CardTable : public testing::Test {
+ protected:
+  void SetUp() override { Card_Type = CARD_NONE; }
+  void TearDown() override { Card_Type = CARD_NONE; }
+  HostRecorder host;
+};
+
+TEST_F(CardTable, NamesAndSizesOfTheCardTypes) {
+  const char* const* names = EnumCard();
+  EXPECT_STREQ(names[0], "INTEL_EDP");
+  EXPECT_STREQ(names[1], "INTEL_DP");
+  EXPECT_STREQ(names[2], "AMD");
+  EXPECT_STREQ(names[3], "NVIDIA");
+  EXPECT_STREQ(names[4], "QUORIN");
+  EXPECT_EQ(EnumCard(), names);
+  int32_t maxNameSize = 0;
+  EXPECT_EQ(GetCardInfo(&maxNameSize), 5);
+  EXPECT_EQ(maxNameSize, 10);
+  EXPECT_EQ(GetCardInfo(nullptr), 5);
+  EXPECT_EQ(Run_Mode, 0);
+  EXPECT_EQ(GetPortNum(), 0);
+}
+
+TEST_F(CardTable, InitOutsideTheTableFailsAndTheQuorinInitLeavesTheSelection) {
+  EXPECT_EQ(Init(5), 0);
+  EXPECT_EQ(Init(0xFFFFFFFFu), 0);
+  EXPECT_EQ(Init(QUORIN), 1);
+  EXPECT_EQ(Card_Type, CARD_NONE);
+  Card_Type = AMD;
+  EXPECT_EQ(Init(QUORIN), 1);
+  EXPECT_EQ(Card_Type, AMD);
+}
+
+TEST_F(CardTable, WithoutASelectedCardEveryTransferFails) {
+  uint8_t buffer[16];
+  memset(buffer, 0xA5, sizeof buffer);
+  EXPECT_EQ(ReadDPCD(0, 16, buffer), 0xFF);
+  EXPECT_EQ(WriteDPCD(0, 16, buffer), 0xFF);
+  EXPECT_EQ(IICWrite(0x50, 0, 8, buffer), 0);
+  EXPECT_EQ(IICRead(0x50, 0, 8, buffer), 0);
+  EXPECT_EQ(IICWrite_S(0x50, 1), 0);
+  EXPECT_EQ(IICRead_S(0x50, buffer), 0);
+  EXPECT_EQ(IICWriteWord(0x50, 0, 8, buffer), 0);
+  EXPECT_EQ(IICReadWord(0x50, 0, 8, buffer), 0);
+  EXPECT_EQ(IICWriteInt(0x50, 0, 8, buffer), 0);
+  EXPECT_EQ(IICReadInt(0x50, 0, 8, buffer), 0);
+  EXPECT_EQ(buffer[0], 0xA5);
+  EXPECT_TRUE(host.sleeps.empty());
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(CardTable, QuorinTransfersMoveNothing) {
+  Card_Type = QUORIN;
+  uint8_t buffer[16];
+  memset(buffer, 0xA5, sizeof buffer);
+  EXPECT_EQ(WriteDPCD(0, 4, buffer), 0xFF);
+  EXPECT_EQ(ReadDPCD(0, 4, buffer), 0);
+  EXPECT_EQ(IICRead(0x50, 0, 16, buffer), 1);
+  EXPECT_EQ(IICReadWord(0x50, 0, 16, buffer), 1);
+  EXPECT_EQ(IICReadInt(0x50, 0, 16, buffer), 1);
+  EXPECT_EQ(IICWriteInt(0x50, 0, 400, buffer), 1);
+  for (uint8_t byte : buffer) EXPECT_EQ(byte, 0xA5);
+  // The single-byte rows have no placeholder entry.
+  EXPECT_EQ(IICWrite_S(0x50, 1), 0);
+  EXPECT_EQ(IICRead_S(0x50, buffer), 0);
+  EXPECT_TRUE(host.sleeps.empty());
+}
+
+struct QuorinWait {
+  int32_t length;
+  size_t passes;
+};
+
+class QuorinWrites : public testing::TestWithParam<QuorinWait> {
+ protected:
+  void SetUp() override { Card_Type = QUORIN; }
+  void TearDown() override { Card_Type = CARD_NONE; }
+  HostRecorder host;
+};
+
+TEST_P(QuorinWrites, WaitOnePassOfTwentyMillisecondsPerFourBytes) {
+  uint8_t buffer[64] = {};
+  EXPECT_EQ(IICWrite(0x50, 0, GetParam().length, buffer), 1);
+  EXPECT_EQ(host.sleeps, std::vector<DWORD>(GetParam().passes, 20));
+  host.sleeps.clear();
+  EXPECT_EQ(IICWriteWord(0x50, 0, GetParam().length, buffer), 1);
+  EXPECT_EQ(host.sleeps, std::vector<DWORD>(GetParam().passes, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, QuorinWrites,
+                         testing::Values(QuorinWait{-5, 0}, QuorinWait{0, 0}, QuorinWait{3, 0},
+                                         QuorinWait{4, 1}, QuorinWait{8, 2}, QuorinWait{10, 2},
+                                         QuorinWait{64, 16}));
+
+int dispatched = 0;
+LRESULT CALLBACK CountingWindow(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_APP + 1) ++dispatched;
+  return DefWindowProcA(window, message, w, l);
+}
+
+TEST_F(CardTable, QuorinWriteDispatchesTheCallersWindowMessages) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = CountingWindow;
+  windowClass.lpszClassName = "QuorinTestWindow";
+  RegisterClassA(&windowClass);
+  HWND window = CreateWindowA("QuorinTestWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  PostMessageA(window, WM_APP + 1, 0, 0);
+  Card_Type = QUORIN;
+  uint8_t buffer[8] = {};
+  EXPECT_EQ(IICWrite(0x50, 0, 8, buffer), 1);
+  EXPECT_EQ(dispatched, 1);
+  DestroyWindow(window);
+}
+
+TEST_F(CardTable, SelectPortTakesTheOutputIdentifierFromThePortTable) {
+  Nv_Output_Id = 0x1234;
+  EXPECT_EQ(SelectPort(16), 1);
+  EXPECT_EQ(SelectPort(0xFFFFFFFFu), 1);
+  EXPECT_EQ(Nv_Output_Id, 0x1234u);
+  EXPECT_EQ(SelectPort(3), 1);
+  EXPECT_EQ(Nv_Output_Id, 0u);
+}
+
+TEST_F(CardTable, FreeLibWithoutAVendorInterfaceDoesNothing) {
+  FreeLib();
+  Card_Type = NVIDIA;
+  FreeLib();
+  EXPECT_EQ(Card_Type, NVIDIA);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+}  // namespace
