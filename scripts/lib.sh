@@ -44,8 +44,13 @@ start_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE" wineboot --init >/dev/null 2>&1 || true
   fi
-  "$WINESERVER" -p >/dev/null 2>&1 &
+  # One persistent server for the whole run. Wait for any earlier one to go first:
+  # a server that a test program starts itself inherits that program's output pipe
+  # and keeps it open.
+  "$WINESERVER" -w >/dev/null 2>&1 || true
+  "$WINESERVER" -p >/dev/null 2>&1 </dev/null &
   trap stop_wine EXIT
+  "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
 
 stop_wine() {
