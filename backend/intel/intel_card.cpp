@@ -1,26 +1,79 @@
-// Intel paths: not built yet; no Intel interface is ever open.
+// Card types 0 and 1: open the CUI object when it can be created, else the control
+// library, and send every Intel call to the interface that Intel_Mode names.
+#include <windows.h>
+#include <objbase.h>
+
+#include "card_state.h"
+#include "intel_branches.h"
 #include "vendor_entries.h"
 
+uint8_t Intel_Mode = kIntelModeNone;
+uint16_t Delay_Time = 20;
+
+namespace {
+
+void ReadDelaySetting() {
+  Delay_Time = static_cast<uint16_t>(GetPrivateProfileIntA("tarnlink", "delaytime", 20, "./tarnlink.ini"));
+}
+
+// The CUI object counts only while it is held: after FreeLib, Intel_Mode 0 names
+// no live interface.
+bool CuiLive() { return Intel_Mode == kIntelModeCui && cui::HasObject(); }
+bool IgclLive() { return Intel_Mode == kIntelModeIgcl; }
+
+}  // namespace
+
 extern "C" {
-int32_t IntelCardInitial_EDP() { return 0; }
-int32_t IntelCardInitial_DP() { return 0; }
-uint8_t WriteDPCD_INTEL(uint32_t, uint32_t, const uint8_t*) { return 0xFF; }
-uint8_t ReadDPCD_INTEL(uint32_t, uint32_t, uint8_t*) { return 0xFF; }
-int32_t IICWrite_INTEL(uint8_t, uint16_t, int32_t, const uint8_t*) { return 0xFF; }
-int32_t IICWrite_S_INTEL(uint8_t, uint8_t) { return 0xFF; }
-int32_t IICRead_INTEL(uint16_t, uint32_t, int32_t, uint8_t*) { return 0xFF; }
-int32_t IICRead_S_INTEL(uint8_t, uint8_t*) { return 0xFF; }
-int32_t IICWriteWord_INTEL(uint8_t, uint16_t, int32_t, const uint8_t*) { return 0xFF; }
-int32_t IICReadWord_INTEL(uint16_t, uint16_t, int32_t, uint8_t*) { return 0xFF; }
+
+int32_t IntelCardInitial_EDP() {
+  ReadDelaySetting();
+  Card_Found = 0;
+  CoInitialize(nullptr);
+  if (cui::CreateObject()) return cui::SelectEdp();
+  return igcl::Select(0);
+}
+
+int32_t IntelCardInitial_DP() {
+  ReadDelaySetting();
+  Card_Found = 0;
+  CoInitialize(nullptr);
+  if (cui::CreateObject()) return cui::SelectDp();
+  return igcl::Select(1);
+}
+
+// Without a live Intel interface every transfer returns 0xFF.
+#define INTEL_ENTRY(name, result, params, args)       \
+  result name##_INTEL params {                        \
+    if (CuiLive()) return cui::name args;             \
+    if (IgclLive()) return igcl::name args;           \
+    return result(0xFF);                              \
+  }
+INTEL_ENTRY(WriteDPCD, uint8_t, (uint32_t dpcdAddress, uint32_t length, const uint8_t* buffer),
+            (dpcdAddress, length, buffer))
+INTEL_ENTRY(ReadDPCD, uint8_t, (uint32_t dpcdAddress, uint32_t length, uint8_t* buffer),
+            (dpcdAddress, length, buffer))
+INTEL_ENTRY(IICWrite, int32_t, (uint8_t slaveAddress, uint16_t offset, int32_t length, const uint8_t* buffer),
+            (slaveAddress, offset, length, buffer))
+INTEL_ENTRY(IICWrite_S, int32_t, (uint8_t slaveAddress, uint8_t value), (slaveAddress, value))
+INTEL_ENTRY(IICRead, int32_t, (uint16_t slaveAddress, uint32_t offset, int32_t length, uint8_t* buffer),
+            (slaveAddress, offset, length, buffer))
+INTEL_ENTRY(IICRead_S, int32_t, (uint8_t slaveAddress, uint8_t* buffer), (slaveAddress, buffer))
+INTEL_ENTRY(IICWriteWord, int32_t, (uint8_t slaveAddress, uint16_t offset, int32_t length, const uint8_t* buffer),
+            (slaveAddress, offset, length, buffer))
+INTEL_ENTRY(IICReadWord, int32_t, (uint16_t slaveAddress, uint16_t offset, int32_t length, uint8_t* buffer),
+            (slaveAddress, offset, length, buffer))
+#undef INTEL_ENTRY
+
+// The 24-bit offset forms make no transfer on the Intel card types.
 int32_t IICWriteInt_INTEL(uint8_t, uint32_t, int32_t, const uint8_t*) { return 1; }
 int32_t IICReadInt_INTEL(uint16_t, uint32_t, int32_t, uint8_t*) { return 1; }
 
-void PSR_Enable() {}
-void PSR_Disable() {}
-int32_t Get_PSR() { return 0; }
-void DPST_Enable() {}
-void DPST_Disable() {}
-int32_t Get_DPST() { return 0; }
-}
+}  // extern "C"
 
-void IntelFreeLib() {}
+void IntelFreeLib() {
+  if (cui::HasObject()) {
+    cui::Release();
+  } else {
+    igcl::Release();
+  }
+}
