@@ -1,6 +1,8 @@
 // The simulated display library: adapters and displays as configured, native AUX
 // requests answered from the panel's DPCD, DDC block transactions on its I2C devices.
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "adl_model.h"
@@ -36,10 +38,18 @@ struct Display {
   int32_t infoValue;
 };
 
+struct DelayedFailure {
+  int goodCalls;
+  int count;
+  int64_t code;
+};
+
 struct Library {
   std::vector<int32_t> adapters;
+  std::map<std::string, DelayedFailure> delayedFailures;
   std::vector<Display> displays;
-  int32_t adapterCount = -1;
+  bool countSet = false;
+  int32_t adapterCount = 0;
   int32_t contexts = 0;
   SimAdlAllocFn alloc = nullptr;
 };
@@ -73,8 +83,18 @@ const Display* FindDisplay(int32_t adapterIndex, int32_t displayIndex) {
 
 // A failure injected for this call, or no context: the code to return, else 0.
 int64_t Refusal(const char* function, bool needsContext = true) {
+  auto& delayed = TheLibrary().delayedFailures;
+  auto it = delayed.find(function);
   int64_t code = 0;
-  if (SimFail_Take(function, &code)) return code;
+  if (it != delayed.end()) {
+    // One of the calls that pass; the last of them arms the failures that follow.
+    if (--it->second.goodCalls <= 0) {
+      SimFail_Set(function, it->second.count, it->second.code);
+      delayed.erase(it);
+    }
+  } else if (SimFail_Take(function, &code)) {
+    return code;
+  }
   if (needsContext && TheLibrary().contexts <= 0) return kSimAdlNotInitialised;
   return 0;
 }
@@ -93,7 +113,7 @@ SIM_API void SimAdl_ClearTopology() {
   Library& library = TheLibrary();
   library.adapters.clear();
   library.displays.clear();
-  library.adapterCount = -1;
+  library.countSet = false;
 }
 
 SIM_API void SimAdl_AddAdapter(int32_t adapterIndex) { TheLibrary().adapters.push_back(adapterIndex); }
@@ -103,7 +123,18 @@ SIM_API void SimAdl_AddDisplay(int32_t listedUnderAdapter, int32_t displayIndex,
   TheLibrary().displays.push_back({listedUnderAdapter, displayIndex, logicalAdapterIndex, connectorType, infoValue});
 }
 
-SIM_API void SimAdl_SetAdapterCount(int32_t count) { TheLibrary().adapterCount = count; }
+SIM_API void SimAdl_SetAdapterCount(int32_t count) {
+  TheLibrary().countSet = true;
+  TheLibrary().adapterCount = count;
+}
+
+SIM_API void SimAdl_FailAfter(const char* function, int goodCalls, int count, int64_t code) {
+  if (goodCalls <= 0) {
+    SimFail_Set(function, count, code);
+    return;
+  }
+  TheLibrary().delayedFailures[function] = {goodCalls, count, code};
+}
 
 SIM_API int32_t SimAdl_ContextCount() { return TheLibrary().contexts; }
 
@@ -131,7 +162,7 @@ SIM_API int32_t SimAdlModel_Adapter_NumberOfAdapters_Get(int32_t* count) {
   }
   if (!count) return call.Result(kSimAdlInvalidParameter);
   const Library& library = TheLibrary();
-  *count = library.adapterCount >= 0 ? library.adapterCount : static_cast<int32_t>(library.adapters.size());
+  *count = library.countSet ? library.adapterCount : static_cast<int32_t>(library.adapters.size());
   return call.Result(0);
 }
 

@@ -34,8 +34,12 @@ SIM_API void SimAdl_AddAdapter(int32_t adapterIndex);
 // its display record.
 SIM_API void SimAdl_AddDisplay(int32_t listedUnderAdapter, int32_t displayIndex, int32_t logicalAdapterIndex,
                                int32_t connectorType, int32_t infoValue);
-// The number of adapters the library reports; records past the configured adapters
-// are left as the caller zeroed them. -1: the number of configured adapters.
+// The number of adapters the library reports from now on, instead of the number of
+// configured adapters (SimAdl_ClearTopology goes back to those); records past the
+// configured adapters are left as the caller zeroed them.
 SIM_API void SimAdl_SetAdapterCount(int32_t count);
+// Lets the next `goodCalls` calls of `function` pass, then has the `count` calls after
+// them fail with `code` (as SimFail_Set would from then on).
+SIM_API void SimAdl_FailAfter(const char* function, int goodCalls, int count, int64_t code);
 // Contexts created and not yet destroyed.
 SIM_API int32_t SimAdl_ContextCount();
