@@ -19,8 +19,14 @@ std::vector<std::string> BoxWatcher::Texts() {
 
 void BoxWatcher::Watch() {
   while (!stop_) {
-    HWND box = FindWindowA(nullptr, caption_.c_str());
-    if (box && IsWindowVisible(box)) {
+    // Boxes are desktop-wide: only this process's own count, since tests run in parallel.
+    HWND box = nullptr;
+    while ((box = FindWindowExA(nullptr, box, nullptr, caption_.c_str())) != nullptr) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(box, &owner);
+      if (owner == GetCurrentProcessId() && IsWindowVisible(box)) break;
+    }
+    if (box) {
       char text[512] = {};
       GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
       {

@@ -90,12 +90,21 @@ std::string OutDir() {
   return FolderOf(path);
 }
 
+// Process ids come round again (also across test runs), so a name already taken by
+// an earlier run is passed over: a child must never see another run's files.
 std::string NewFolder(const std::string& hint) {
   static std::atomic<int> counter{0};
-  std::ostringstream name;
-  name << OutDir() << "\\runs\\" << hint << "-" << GetCurrentProcessId() << "-" << counter++;
-  CreateFolders(name.str());
-  return name.str();
+  const std::string runs = OutDir() + "\\runs";
+  CreateFolders(runs);
+  for (;;) {
+    std::ostringstream name;
+    name << runs << "\\" << hint << "-" << GetCurrentProcessId() << "-" << counter++;
+    if (CreateDirectoryA(name.str().c_str(), nullptr)) return name.str();
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      CreateFolders(name.str());
+      return name.str();
+    }
+  }
 }
 
 bool CopyOutFile(const std::string& name, const std::string& destination) {
