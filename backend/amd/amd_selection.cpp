@@ -1,7 +1,6 @@
 // Opening the AMD card type: load the display library, bind it, create a context and
 // choose the last connected and mapped DisplayPort or eDP display. Also its release.
 #include <cstdlib>
-#include <cstring>
 
 #include "adl_library.h"
 #include "card_state.h"
