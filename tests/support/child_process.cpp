@@ -92,10 +92,18 @@ std::string OutDir() {
 
 std::string NewFolder(const std::string& hint) {
   static std::atomic<int> counter{0};
-  std::ostringstream name;
-  name << OutDir() << "\\runs\\" << hint << "-" << GetCurrentProcessId() << "-" << counter++;
-  CreateFolders(name.str());
-  return name.str();
+  // Process ids come back in later runs: a folder that exists already belongs to
+  // another run and is passed over, so every child starts in an empty folder.
+  CreateFolders(OutDir() + "\\runs");
+  for (;;) {
+    std::ostringstream name;
+    name << OutDir() << "\\runs\\" << hint << "-" << GetCurrentProcessId() << "-" << counter++;
+    if (CreateDirectoryA(name.str().c_str(), nullptr)) return name.str();
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      CreateFolders(name.str());
+      return name.str();
+    }
+  }
 }
 
 bool CopyOutFile(const std::string& name, const std::string& destination) {
