@@ -11,11 +11,20 @@ ChildSpec SelectorScript(const std::string& builds, const std::vector<std::strin
   std::istringstream tokens(builds);
   std::string token;
   while (tokens >> token) {
+    if (token.rfind("stale:", 0) == 0) {
+      spec.files.push_back({token.substr(6), "stale"});
+      continue;
+    }
     const std::string n = token.substr(0, 1);
     const std::string kind = token.substr(2);
     const std::string folder = "tarnlink" + n + "/";
     const std::string build = folder + "Tarnlink" + n + ".dll";
     if (kind == "missing") continue;
+    if (kind.rfind("present=", 0) == 0) {
+      spec.copies.push_back("selector_fake_build.dll=>Tarnlink" + n + ".dll");
+      ini += "[build" + n + "]\r\nInit=" + kind.substr(8) + "\r\n";
+      continue;
+    }
     spec.files.push_back({folder + "ControlLib.dll", "control " + n});
     if (kind == "garbage") {
       spec.files.push_back({build, "not a library"});

@@ -18,8 +18,10 @@
 // Builds, e.g. "5:0 6:0 7:1": build N with Init result X. Other forms of a build:
 // "N:missing" (no sub-folder; also every build not named), "N:garbage" (a file that is
 // no DLL), "N:noinit" (a DLL without the card interface), "N:initonly=X" (a DLL that
-// exports Init alone, with result X). Each present build's sub-folder also holds a
-// "ControlLib.dll" whose text is "control N".
+// exports Init alone, with result X), "N:present=X" (no sub-folder, but the stand-in
+// build with Init result X lies in the working folder already). Each build's
+// sub-folder also holds a "ControlLib.dll" whose text is "control N". "stale:NAME"
+// puts a file NAME with the text "stale" into the working folder.
 // Steps: "init:T", "set:N:Function=value" (a result of build N from now on), and
 // "call:Probe" (see selector_probes.h) or "call:all".
 ChildSpec SelectorScript(const std::string& builds, const std::vector<std::string>& steps);
