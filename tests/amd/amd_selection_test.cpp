@@ -160,6 +160,7 @@ TEST_F(Selection, AFailedInitKeepsTheEarlierAmdSelection) {
 
 TEST_F(Selection, AFailedInitOfAnotherCardTypeKeepsTheAmdPath) {
   ASSERT_EQ(Init(AMD), 1);
+  SimFail_Set("NvAPI_Initialize", -1, -1);  // no NVIDIA driver answers
   EXPECT_EQ(Init(NVIDIA), 0);
   EXPECT_EQ(Card_Type, AMD);
   uint8_t capability[16] = {};

@@ -125,7 +125,6 @@ TEST(StandinTool, BacksUpExactlyTheBytesItRead) {
 // back-end builds in a package folder, the simulated drivers on the search path
 // outside it, where Windows would find the real ones.
 TEST(ToolChain, BacksUpThePanelsEdidThroughTheRealBuilds) {
-  if (!FileExists(OutDir() + "\\atiadlxx.dll")) GTEST_SKIP() << "the simulated AMD driver is not built";
   const std::string package = NewFolder("tool_chain");
   const std::string drivers = package + "-drivers";
   ASSERT_TRUE(CopyOutFile("standin_tool.exe", package + "\\standin_tool.exe"));
