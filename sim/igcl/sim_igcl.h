@@ -34,11 +34,15 @@ SIM_API void SimIgcl_SetOutputCount(uint32_t device, uint32_t count);
 SIM_API void SimIgcl_SetOutputFlags(uint32_t device, uint32_t output, uint32_t flags);
 // The output is listed with a null handle.
 SIM_API void SimIgcl_SetOutputNull(uint32_t device, uint32_t output, int isNull);
-// The handle that the enumeration lists for an output (0 when there is none).
+// The handles that the enumerations list (0 when there is none).
+SIM_API uint64_t SimIgcl_DeviceHandle(uint32_t device);
 SIM_API uint64_t SimIgcl_OutputHandle(uint32_t device, uint32_t output);
 // An enumeration with an array reports this many more entries than exist (it
 // fills no more than the array holds).
 SIM_API void SimIgcl_SetCountGrowth(uint32_t extra);
+
+// The AUX request `index` calls from now (0: the next one) fails once with `code`.
+SIM_API void SimIgcl_FailAuxRequest(uint32_t index, uint32_t code);
 
 // Power: the SupportedFeature mask (2 PSR, 4 DPST) and the DPST fields of a reply.
 // The Enable states are the panel's (SimPanel_GetPsr, SimPanel_GetDpst).

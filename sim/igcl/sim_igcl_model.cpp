@@ -38,6 +38,8 @@ struct Model {
   uint64_t handle = 0;
   uint32_t generation = 0;
   int32_t openTransaction = -1;
+  int64_t auxFailureIn = -1;  // AUX requests to go before the injected failure
+  uint32_t auxFailureCode = 0;
 };
 
 Model model;
@@ -190,6 +192,7 @@ SIM_API uint32_t SimIgclDriver_AuxAccess(uint64_t output, void* record) {
   SimLogCall call = RecordCall("ctlAUXAccess", output, record, kAuxSize);
   int64_t code = 0;
   if (SimFail_Take("ctlAUXAccess", &code)) return call.Result(static_cast<uint32_t>(code));
+  if (model.auxFailureIn >= 0 && model.auxFailureIn-- == 0) return call.Result(model.auxFailureCode);
   if (!FindOutput(output)) return call.Result(kSimIgclInvalidHandle);
   if (!record) return call.Result(kSimIgclInvalidArgument);
   const uint32_t size = Get32(record, 36);
@@ -285,9 +288,18 @@ SIM_API void SimIgcl_SetOutputNull(uint32_t device, uint32_t output, int isNull)
     model.devices[device].outputs[output].nullHandle = isNull != 0;
 }
 
+SIM_API uint64_t SimIgcl_DeviceHandle(uint32_t device) {
+  return device < model.devices.size() ? DeviceHandle(device) : 0;
+}
+
 SIM_API uint64_t SimIgcl_OutputHandle(uint32_t device, uint32_t output) {
   if (device >= model.devices.size() || output >= model.devices[device].outputs.size()) return 0;
   return model.devices[device].outputs[output].nullHandle ? 0 : OutputHandle(device, output);
+}
+
+SIM_API void SimIgcl_FailAuxRequest(uint32_t index, uint32_t code) {
+  model.auxFailureIn = index;
+  model.auxFailureCode = code;
 }
 
 SIM_API void SimIgcl_SetCountGrowth(uint32_t extra) { model.countGrowth = extra; }
