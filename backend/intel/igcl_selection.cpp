@@ -90,17 +90,19 @@ int32_t Select(int outputIndex) {
     return CleanUp();
   }
   // A count that grew between the two calls never reads past the list.
-  const uint32_t k = static_cast<uint32_t>(outputIndex);
-  if (std::min(displayCount, displayRoom) < k + 1 || selection.displays[k] == 0) return CleanUp();
+  const uint32_t listed = std::min(displayCount, displayRoom);
+  if (outputIndex < 0 || listed <= static_cast<uint32_t>(outputIndex)) return CleanUp();
+  const Handle display = selection.displays[outputIndex];
+  if (display == 0) return CleanUp();
 
   IgclDisplayProperties properties{};
   properties.size = sizeof properties;
-  if (ctlGetDisplayProperties(selection.displays[k], &properties) != 0) return CleanUp();
+  if (ctlGetDisplayProperties(display, &properties) != 0) return CleanUp();
   if (!(properties.flags & kDisplayAttached)) {
     HostPrintf("Display %d is not attached, skipping the call for this display\n", outputIndex);
     return CleanUp();
   }
-  selection.chosenDisplay = selection.displays[k];
+  selection.chosenDisplay = display;
   Card_Type = outputIndex == 0 ? INTEL_EDP : INTEL_DP;
   Intel_Mode = kIntelModeIgcl;
   return 1;

@@ -44,6 +44,10 @@ SIM_API void SimIgcl_SetCountGrowth(uint32_t extra);
 // The AUX request `index` calls from now (0: the next one) fails once with `code`.
 SIM_API void SimIgcl_FailAuxRequest(uint32_t index, uint32_t code);
 
+// Replies to reads claim the whole data field: the data size becomes 132 and the
+// bytes beyond the request are 0xEE.
+SIM_API void SimIgcl_SetReplyOverrun(int on);
+
 // Power: the SupportedFeature mask (2 PSR, 4 DPST) and the DPST fields of a reply.
 // The Enable states are the panel's (SimPanel_GetPsr, SimPanel_GetDpst).
 SIM_API void SimIgcl_SetPowerCaps(uint32_t supported);

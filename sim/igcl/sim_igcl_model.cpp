@@ -40,6 +40,7 @@ struct Model {
   int32_t openTransaction = -1;
   int64_t auxFailureIn = -1;  // AUX requests to go before the injected failure
   uint32_t auxFailureCode = 0;
+  bool replyOverrun = false;
 };
 
 Model model;
@@ -128,6 +129,22 @@ uint32_t I2cAccess(uint32_t operation, uint32_t flags, uint32_t address, uint8_t
   return 0;
 }
 
+uint32_t AuxTransfer(uint32_t operation, uint32_t flags, uint32_t address, uint8_t* data, uint32_t size) {
+  if (flags == 1) {
+    int done = 0;
+    if (operation == 1) {
+      done = SimPanel_DpcdRead(address, size, data);
+    } else if (operation == 2) {
+      done = SimPanel_DpcdWrite(address, size, data);
+    } else {
+      return kSimIgclInvalidArgument;
+    }
+    return done ? 0u : kSimIgclNoReply;
+  }
+  if (flags == 2 || flags == 4) return I2cAccess(operation, flags, address, data, size);
+  return kSimIgclInvalidArgument;
+}
+
 }  // namespace
 
 // ---- the library's calls --------------------------------------------------------------
@@ -201,19 +218,12 @@ SIM_API uint32_t SimIgclDriver_AuxAccess(uint64_t output, void* record) {
   const uint32_t flags = Get32(record, 12);
   const uint32_t address = Get32(record, 16);
   uint8_t* data = static_cast<uint8_t*>(record) + 40;
-  if (flags == 1) {
-    int done = 0;
-    if (operation == 1) {
-      done = SimPanel_DpcdRead(address, size, data);
-    } else if (operation == 2) {
-      done = SimPanel_DpcdWrite(address, size, data);
-    } else {
-      return call.Result(kSimIgclInvalidArgument);
-    }
-    return call.Result(done ? 0u : kSimIgclNoReply);
+  const uint32_t result = AuxTransfer(operation, flags, address, data, size);
+  if (result == 0 && operation == 1 && model.replyOverrun) {
+    memset(data + size, 0xEE, kAuxDataCapacity - size);
+    Put32(record, 36, kAuxDataCapacity);
   }
-  if (flags == 2 || flags == 4) return call.Result(I2cAccess(operation, flags, address, data, size));
-  return call.Result(kSimIgclInvalidArgument);
+  return call.Result(result);
 }
 
 SIM_API uint32_t SimIgclDriver_GetPowerCaps(uint64_t output, void* record) {
@@ -301,6 +311,8 @@ SIM_API void SimIgcl_FailAuxRequest(uint32_t index, uint32_t code) {
   model.auxFailureIn = index;
   model.auxFailureCode = code;
 }
+
+SIM_API void SimIgcl_SetReplyOverrun(int on) { model.replyOverrun = on != 0; }
 
 SIM_API void SimIgcl_SetCountGrowth(uint32_t extra) { model.countGrowth = extra; }
 SIM_API void SimIgcl_SetPowerCaps(uint32_t supported) { model.supported = supported; }

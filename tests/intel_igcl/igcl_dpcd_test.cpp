@@ -135,3 +135,27 @@ TEST_F(IgclTest, WithoutALiveIntelInterfaceNothingIsSent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A library that claims to return more than was asked for never fills more than
+// the request, on any read.
+TEST_F(IgclTest, ARepliesLongerThanTheRequestCopyOnlyTheRequest) {
+  ChooseEdp();
+  SimIgcl_SetReplyOverrun(1);
+  std::vector<uint8_t> buffer(64, 0xA5);
+  EXPECT_EQ(ReadDPCD(0, 4, buffer.data()), 1);
+  EXPECT_EQ(buffer[3], 0x81);
+  EXPECT_EQ(std::count(buffer.begin() + 4, buffer.end(), 0xA5), 60);
+
+  EXPECT_EQ(IICRead(0x50, 0, 20, buffer.data()), 1);
+  EXPECT_EQ(std::count(buffer.begin() + 16, buffer.end(), 0xA5), 48);
+  EXPECT_EQ(IICReadWord(0x3C, 0, 5, buffer.data()), 1);
+  EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xEE), 0);
+  std::fill(buffer.begin(), buffer.end(), 0xA5);
+  EXPECT_EQ(IICRead_S(0x50, buffer.data()), 1);
+  EXPECT_EQ(std::count(buffer.begin() + 1, buffer.end(), 0xA5), 63);
+  EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xEE), 0);
+}
+
+}  // namespace

@@ -320,3 +320,23 @@ TEST(IgclPauseTime, ChunksAreSpacedAtLeastByThePause) {
 }
 
 }  // namespace
+
+namespace {
+
+// An offset write leaves its transaction open; when the read that would end it
+// fails, the simulated bus refuses other devices until that device is addressed.
+TEST_F(IgclTest, AnOpenTransactionHoldsTheBusForItsDevice) {
+  ChooseEdp();
+  SimIgcl_FailAuxRequest(1, 0x2);
+  uint8_t buffer[16];
+  EXPECT_EQ(IICRead(0x50, 0, 16, buffer), 0);
+  EXPECT_EQ(SimIgcl_OpenTransaction(), 0xA0);
+  host.output.clear();
+  EXPECT_EQ(IICReadWord(0x3C, 0, 16, buffer), 0);
+  EXPECT_EQ(host.output, "ctlAUXAccess for I2C write returned failure code: 0x40000051\n");
+  EXPECT_EQ(IICRead(0x50, 0, 16, buffer), 1);
+  EXPECT_EQ(SimIgcl_OpenTransaction(), -1);
+  EXPECT_EQ(IICReadWord(0x3C, 0, 16, buffer), 1);
+}
+
+}  // namespace

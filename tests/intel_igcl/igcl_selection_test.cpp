@@ -130,6 +130,15 @@ TEST_F(IgclTest, EdpChoosesTheOnlyOutputThatDpCannotUse) {
   EXPECT_EQ(Card_Type, INTEL_EDP);
 }
 
+TEST_F(IgclTest, AnOutputIndexOutsideTheListChoosesNothing) {
+  for (int index : {-1, 2, INT32_MIN}) {
+    EXPECT_EQ(igcl::Select(index), 0) << index;
+    EXPECT_EQ(Intel_Mode, kIntelModeNone);
+    EXPECT_FALSE(ControlLibLoaded());
+  }
+  EXPECT_TRUE(SimLogEntries("ctlGetDisplayProperties").empty());
+}
+
 TEST_F(IgclTest, AFailedBranchAfterAChoiceLeavesNoIntelInterface) {
   ChooseEdp();
   SimIgcl_SetOutputFlags(0, 1, 0);
