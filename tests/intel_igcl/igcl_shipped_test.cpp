@@ -96,8 +96,9 @@ TEST(IgclShipped, OpensTheControlLibraryReadsDpcdAndSwitchesPsr) {
   EXPECT_THAT(out, HasSubstr(std::string("[enable]\n") + kCapsPsr + kSupportedPsr +
                              "ctlSetPowerOptimizationSetting returned success\npanel=1\n"));
   // After FreeLib the library is unloaded and a transfer fails without reaching it.
-  EXPECT_THAT(out, HasSubstr("BOX: DPCD read error code: 40000001\n"));
-  EXPECT_THAT(out, HasSubstr("ctlAUXAccess for Native Aux DPCD Read returned failure code: 0x40000001\n"
+  // The box first, then the line.
+  EXPECT_THAT(out, HasSubstr("BOX: DPCD read error code: 40000001\n"
+                             "ctlAUXAccess for Native Aux DPCD Read returned failure code: 0x40000001\n"
                              "loaded=0 ReadDPCD=255\n"));
 }
 
@@ -140,8 +141,8 @@ TEST(IgclShipped, ALibraryWithoutAFunctionFailsThatCallOnly) {
   ASSERT_EQ(child.exitCode, 0) << child.output;
   const std::string out = WithoutCarriageReturns(child.output);
   EXPECT_THAT(out, HasSubstr("Init(0)=1\n"));
-  EXPECT_THAT(out, HasSubstr("BOX: DPCD read error code: 40000001\n"));
-  EXPECT_THAT(out, HasSubstr("ctlAUXAccess for Native Aux DPCD Read returned failure code: 0x40000001\n"
+  EXPECT_THAT(out, HasSubstr("BOX: DPCD read error code: 40000001\n"
+                             "ctlAUXAccess for Native Aux DPCD Read returned failure code: 0x40000001\n"
                              "ReadDPCD=255 kept=A5\n"));
   EXPECT_THAT(out, HasSubstr(std::string("[disable]\n") + kCapsPsr + kSupportedPsr +
                              "ctlSetPowerOptimizationSetting(PSR) returned failure code: 0x40000001\npanel=1\n"));
