@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-BoxWatcher::BoxWatcher(std::string caption, bool echo)
-    : caption_(std::move(caption)), echo_(echo), thread_([this] { Watch(); }) {}
+BoxWatcher::BoxWatcher(std::string caption, bool echo, bool ownProcessOnly)
+    : caption_(std::move(caption)), echo_(echo), ownProcessOnly_(ownProcessOnly), thread_([this] { Watch(); }) {}
 
 BoxWatcher::~BoxWatcher() {
   stop_ = true;
@@ -20,6 +20,12 @@ std::vector<std::string> BoxWatcher::Texts() {
 void BoxWatcher::Watch() {
   while (!stop_) {
     HWND box = FindWindowA(nullptr, caption_.c_str());
+    while (box && ownProcessOnly_) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(box, &process);
+      if (process == GetCurrentProcessId()) break;
+      box = FindWindowExA(nullptr, box, nullptr, caption_.c_str());
+    }
     if (box && IsWindowVisible(box)) {
       char text[512] = {};
       GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);

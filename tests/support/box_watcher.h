@@ -12,8 +12,9 @@
 class BoxWatcher {
  public:
   // When echo is set, every dismissed box is also printed as "BOX: <text>" on
-  // standard output, for a parent process to read.
-  explicit BoxWatcher(std::string caption = "Tarnlink", bool echo = false);
+  // standard output, for a parent process to read. With ownProcessOnly, boxes of
+  // other processes (tests running in parallel) are left alone.
+  explicit BoxWatcher(std::string caption = "Tarnlink", bool echo = false, bool ownProcessOnly = false);
   ~BoxWatcher();
 
   std::vector<std::string> Texts();
@@ -23,6 +24,7 @@ class BoxWatcher {
 
   std::string caption_;
   bool echo_;
+  bool ownProcessOnly_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<std::string> texts_;

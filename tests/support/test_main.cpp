@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
       fprintf(stderr, "no child scenario %s\n", argv[2]);
       return 98;
     }
-    BoxWatcher boxes("Tarnlink", true);
+    BoxWatcher boxes("Tarnlink", true, true);
     const int code = child(argc - 3, argv + 3);
     fflush(stdout);
     return code;
