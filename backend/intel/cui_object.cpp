@@ -12,10 +12,8 @@ CuiObject* Object() { return object; }
 
 bool HasObject() { return object != nullptr; }
 
-// An object left by an earlier initialisation is released before a new one is
-// looked for: the reference is cleared here in any case.
 bool CreateObject() {
-  Release();
+  Release();  // normally done already by the initialiser's start
   CLSID classId;
   if (FAILED(CLSIDFromProgID(kCuiProgId, &classId))) return false;
   void* created = nullptr;

@@ -3,6 +3,12 @@
 
 namespace {
 
+// Cases print by their name, which keeps the listed case names readable.
+template <typename Case, typename = decltype(Case::name)>
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+  return os << c.name;
+}
+
 class CuiDpcd : public CuiTest {
  protected:
   void SetUp() override {

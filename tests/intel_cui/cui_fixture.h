@@ -31,6 +31,7 @@ void FreeLib();
 // Leaves the back-end's Intel state as a fresh process has it.
 inline void ResetIntelState() {
   cui::Release();
+  igcl::Release();
   Intel_Mode = kIntelModeNone;
   Card_Type = CARD_NONE;
   Card_Found = 0;

@@ -6,6 +6,12 @@
 
 namespace {
 
+// Cases print by their name, which keeps the listed case names readable.
+template <typename Case, typename = decltype(Case::name)>
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+  return os << c.name;
+}
+
 // The bytes every write sends: 0xA0, 0xA1, ...
 const uint8_t* pattern0() {
   static const auto bytes = [] {

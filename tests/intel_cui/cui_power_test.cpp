@@ -3,6 +3,12 @@
 
 namespace {
 
+// Cases print by their name, which keeps the listed case names readable.
+template <typename Case, typename = decltype(Case::name)>
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+  return os << c.name;
+}
+
 struct PowerRequest {
   std::string method;
   CuiPowerRecord record;
@@ -69,6 +75,7 @@ TEST_F(CuiPower, AReadThatFailsReadsAsOff) {
 }
 
 struct SourceCase {
+  const char* name;
   int acLineStatus;
   uint32_t source;
 };
@@ -85,7 +92,9 @@ TEST_P(CuiPowerSource, FollowsTheAcLineStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, CuiPowerSource,
-                         testing::Values(SourceCase{1, 2}, SourceCase{0, 1}, SourceCase{255, 1}, SourceCase{2, 1}));
+                         testing::Values(SourceCase{"Online", 1, 2}, SourceCase{"Offline", 0, 1},
+                                         SourceCase{"Unknown", 255, 1}, SourceCase{"Other", 2, 1}),
+                         [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
 
 struct SwitchCase {
   const char* name;
@@ -148,6 +157,7 @@ TEST_F(CuiPower, OnlyTheSecondSetIsReported) {
 }
 
 struct SecondSetFailure {
+  const char* name;
   int32_t result;
   uint32_t status;
   const char* box;
@@ -164,12 +174,15 @@ TEST_P(CuiPowerFailure, ShowsTheStatusTextOfTheSecondSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, CuiPowerFailure,
-                         testing::Values(SecondSetFailure{E_FAIL, 0, "Write FAILED, Error code: 0x0"},
-                                         SecondSetFailure{S_OK, 69, "Invalid AUX data size"},
-                                         SecondSetFailure{S_OK, 67, "Invalid AUX device"},
-                                         SecondSetFailure{S_OK, 71, "AUX timeout"},
-                                         SecondSetFailure{S_OK, 72, "Write FAILED, Error code: 0x48"},
-                                         SecondSetFailure{E_FAIL, 70, "AUX defer"}));
+                         testing::Values(SecondSetFailure{"NegativeResult", E_FAIL, 0, "Write FAILED, Error code: 0x0"},
+                                         SecondSetFailure{"DataSize", S_OK, 69, "Invalid AUX data size"},
+                                         SecondSetFailure{"Device", S_OK, 67, "Invalid AUX device"},
+                                         SecondSetFailure{"Timeout", S_OK, 71, "AUX timeout"},
+                                         SecondSetFailure{"Other", S_OK, 72, "Write FAILED, Error code: 0x48"},
+                                         SecondSetFailure{"NegativeWithText", E_FAIL, 70, "AUX defer"}),
+                         [](const testing::TestParamInfo<SecondSetFailure>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- when the CUI object does not serve ------------------------------------------------
 

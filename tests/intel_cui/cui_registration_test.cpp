@@ -20,9 +20,9 @@ TEST_F(CuiTest, WithoutARegisteredClassTheInitialisationTakesTheControlLibraryBr
   {
     ProgIdRemoved removed;
     EXPECT_EQ(LookUpProgId(), static_cast<HRESULT>(0x800401F3));
-    EXPECT_EQ(IntelCardInitial_EDP(), 0);
+    IntelCardInitial_EDP();
     EXPECT_FALSE(cui::HasObject());
-    EXPECT_EQ(Intel_Mode, kIntelModeNone);
+    EXPECT_NE(Intel_Mode, kIntelModeCui);
   }
   EXPECT_EQ(LookUpProgId(), S_OK);
   EXPECT_TRUE(SimLogEntries("CuiEnumAttachable").empty());

@@ -67,11 +67,28 @@ CHILD_PROGRAM(shipped_cui_session) {
   return 0;
 }
 
+// A later initialisation that cannot create the object, with no control library
+// beside the back-end: no Intel interface is left, the card type stays.
+CHILD_PROGRAM(shipped_cui_reinit) {
+  Backend backend;
+  if (!backend.module) return 2;
+  const int32_t first = backend.Init(INTEL_EDP);
+  SimCui_SetAvailable(0);
+  const int32_t second = backend.Init(INTEL_DP);
+  uint8_t dpcd[4] = {};
+  const uint8_t read = backend.ReadDPCD(0, 4, dpcd);
+  const int32_t iic = backend.IICRead(0x50, 0, 4, dpcd);
+  const int32_t iicInt = backend.IICReadInt(0x50, 0, 4, dpcd);
+  printf("first=%d second=%d Card_Type=%u objects=%d ReadDPCD=%u IICRead=%d IICReadInt=%d Get_PSR=%d\n", first,
+         second, *backend.cardType, SimCui_LiveObjects(), read, iic, iicInt, backend.Get_PSR());
+  return 0;
+}
+
 class ShippedCui : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(SimCui_Register(nullptr), 1); }
-  ChildResult Run(const char* cardType, const char* enable) {
-    ChildSpec spec{"shipped_cui_session", {cardType}, {"Tarnlink6.dll"}};
+  ChildResult Run(const char* cardType, const char* enable, const char* scenario = "shipped_cui_session") {
+    ChildSpec spec{scenario, {cardType}, {"Tarnlink6.dll"}};
     spec.environment = {{Widen(kSimCuiEnableVariable), Widen(enable)}};
     ChildResult child = RunChild(spec);
     std::string lines;
@@ -110,6 +127,14 @@ TEST_F(ShippedCui, WithoutTheServerEnabledNoIntelInterfaceOpens) {
   EXPECT_THAT(child.output, testing::HasSubstr("Init=0 Card_Type=255\n"));
   EXPECT_THAT(child.output, testing::HasSubstr("ReadDPCD=255"));
   EXPECT_THAT(child.output, testing::HasSubstr("\nGet_PSR=0 Get_DPST=0 panel=11\n"));
+  EXPECT_THAT(child.output, testing::Not(testing::HasSubstr("BOX:")));
+}
+
+TEST_F(ShippedCui, AFailedLaterInitialisationLeavesNoIntelInterface) {
+  const ChildResult child = Run("0", "1", "shipped_cui_reinit");
+  ASSERT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_THAT(child.output, testing::HasSubstr(
+                                "first=1 second=0 Card_Type=0 objects=0 ReadDPCD=255 IICRead=255 IICReadInt=1 Get_PSR=0\n"));
   EXPECT_THAT(child.output, testing::Not(testing::HasSubstr("BOX:")));
 }
 
