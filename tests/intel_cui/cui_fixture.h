@@ -52,6 +52,8 @@ class CuiTest : public testing::Test {
 
   void TearDown() override {
     ResetIntelState();
+    // The profile functions cache the last file they read, across folders.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, "./tarnlink.ini");
     SetCurrentDirectoryA(OutDir().c_str());
   }
 

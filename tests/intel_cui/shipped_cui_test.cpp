@@ -34,7 +34,15 @@ uint32_t LastAuxUid() {
   return uid;
 }
 
+// Whether this process reached the display, so that its boxes are real windows.
+bool HasDisplay() {
+  HWND probe = CreateWindowExA(0, "STATIC", "probe", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (probe) DestroyWindow(probe);
+  return probe != nullptr;
+}
+
 CHILD_PROGRAM(shipped_cui_session) {
+  printf("display=%d\n", HasDisplay() ? 1 : 0);
   Backend backend;
   if (!backend.module || !backend.FreeLib) return 2;
   const uint32_t cardType = static_cast<uint32_t>(atoi(argv[0]));
@@ -100,8 +108,13 @@ class ShippedCui : public testing::Test {
 };
 
 TEST_F(ShippedCui, OpensTheCuiObjectOnTheEdpPanelAndSwitchesThePowerFeatures) {
-  const ChildResult child = Run("0", "1");
+  // A process that started while the virtual display was busy has no boxes to show;
+  // it is run again.
+  ChildResult child = Run("0", "1");
+  for (int attempt = 1; attempt < 3 && child.output.find("display=1\n") == std::string::npos; ++attempt)
+    child = Run("0", "1");
   ASSERT_EQ(child.exitCode, 0) << child.output;
+  ASSERT_THAT(child.output, testing::HasSubstr("display=1\n")) << "the boxes need a display";
   EXPECT_THAT(child.output, testing::HasSubstr("Init=1 Card_Type=0\n"));
   EXPECT_THAT(child.output, testing::HasSubstr("ReadDPCD=1 bytes=14 1E C4 81 uid=1001\n"));
   EXPECT_THAT(child.output, testing::HasSubstr("\nGet_PSR=1 Get_DPST=1 panel=11\n"));
