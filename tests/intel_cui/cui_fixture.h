@@ -47,6 +47,8 @@ class CuiTest : public testing::Test {
     ASSERT_EQ(SimCui_Register(nullptr), 1);
     SimCui_SetAvailable(1);
     folder_ = NewFolder("cui");
+    // Process ids come round again, and so can a folder with an earlier settings file.
+    DeleteFileA((folder_ + "\\tarnlink.ini").c_str());
     SetCurrentDirectoryA(folder_.c_str());
   }
 

@@ -108,12 +108,9 @@ class ShippedCui : public testing::Test {
 };
 
 TEST_F(ShippedCui, OpensTheCuiObjectOnTheEdpPanelAndSwitchesThePowerFeatures) {
-  // A process that started while the virtual display was busy has no boxes to show;
-  // it is run again.
-  ChildResult child = Run("0", "1");
-  for (int attempt = 1; attempt < 3 && child.output.find("display=1\n") == std::string::npos; ++attempt)
-    child = Run("0", "1");
+  const ChildResult child = Run("0", "1");
   ASSERT_EQ(child.exitCode, 0) << child.output;
+  // Wine's desktop must have started under the virtual display (scripts/test).
   ASSERT_THAT(child.output, testing::HasSubstr("display=1\n")) << "the boxes need a display";
   EXPECT_THAT(child.output, testing::HasSubstr("Init=1 Card_Type=0\n"));
   EXPECT_THAT(child.output, testing::HasSubstr("ReadDPCD=1 bytes=14 1E C4 81 uid=1001\n"));
