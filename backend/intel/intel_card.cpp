@@ -12,8 +12,36 @@ uint16_t Delay_Time = 20;
 
 namespace {
 
+// Kept in 16 bits: 70000 becomes 4464.
 void ReadDelaySetting() {
   Delay_Time = static_cast<uint16_t>(GetPrivateProfileIntA("tarnlink", "delaytime", 20, "./tarnlink.ini"));
+}
+
+// What an earlier initialisation left is released as soon as it can no longer be
+// reached: an earlier object before a new one is looked for, an earlier control
+// library once the object chose a display or before the library is opened anew. A
+// CUI branch that chooses nothing leaves an earlier control library in force.
+int32_t IntelInitialise(CardType cardType, int32_t (*cuiSelect)(), int outputIndex) {
+  ReadDelaySetting();
+  Card_Found = 0;
+  cui::Release();
+  CoInitialize(nullptr);
+  if (cui::CreateObject()) {
+    if (!cuiSelect()) return 0;
+    igcl::Release();
+    Card_Found = 1;
+    Card_Type = cardType;
+    Intel_Mode = kIntelModeCui;
+    return 1;
+  }
+  igcl::Release();
+  if (igcl::Select(outputIndex)) {
+    Card_Type = cardType;
+    Intel_Mode = kIntelModeIgcl;
+    return 1;
+  }
+  Intel_Mode = kIntelModeNone;
+  return 0;
 }
 
 // The CUI object counts only while it is held: after FreeLib, Intel_Mode 0 names
@@ -25,21 +53,8 @@ bool IgclLive() { return Intel_Mode == kIntelModeIgcl; }
 
 extern "C" {
 
-int32_t IntelCardInitial_EDP() {
-  ReadDelaySetting();
-  Card_Found = 0;
-  CoInitialize(nullptr);
-  if (cui::CreateObject()) return cui::SelectEdp();
-  return igcl::Select(0);
-}
-
-int32_t IntelCardInitial_DP() {
-  ReadDelaySetting();
-  Card_Found = 0;
-  CoInitialize(nullptr);
-  if (cui::CreateObject()) return cui::SelectDp();
-  return igcl::Select(1);
-}
+int32_t IntelCardInitial_EDP() { return IntelInitialise(INTEL_EDP, cui::SelectEdp, 0); }
+int32_t IntelCardInitial_DP() { return IntelInitialise(INTEL_DP, cui::SelectDp, 1); }
 
 // Without a live Intel interface every transfer returns 0xFF.
 #define INTEL_ENTRY(name, result, params, args)       \
@@ -70,6 +85,7 @@ int32_t IICReadInt_INTEL(uint16_t, uint32_t, int32_t, uint8_t*) { return 1; }
 
 }  // extern "C"
 
+// Neither Card_Type nor Intel_Mode changes.
 void IntelFreeLib() {
   if (cui::HasObject()) {
     cui::Release();
