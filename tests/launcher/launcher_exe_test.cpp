@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "child_process.h"
@@ -15,7 +16,6 @@
 namespace {
 
 using testing::HasSubstr;
-using testing::Not;
 
 const char kPackage[] = "QVToolLauncherPackage";
 const char kTool[] = "Quorin_tool_compare_download.exe";
@@ -276,10 +276,14 @@ TEST_P(StringTable, ChoosesTheFolderAndTheFormOfStart) {
   EXPECT_EQ(ProbeField(package, "cwd"), package);
   const std::string program = package + "\\" + Narrow(c.strings.at(205));
   const std::string commandLine = ProbeField(package, "cmdline");
-  if (c.commandLineForm)
+  if (c.commandLineForm) {
     EXPECT_EQ(commandLine, "\"" + program + "\"" + c.argumentsTail);
-  else
-    EXPECT_THAT(commandLine, Not(HasSubstr(" alpha")));
+  } else {
+    // Started by application name alone: the program path is all there is (Wine quotes it).
+    std::string unquoted = commandLine;
+    unquoted.erase(std::remove(unquoted.begin(), unquoted.end(), '"'), unquoted.end());
+    EXPECT_EQ(unquoted, program);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, StringTable, testing::ValuesIn(StringCases()),

@@ -7,6 +7,16 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+std::string Utf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(size > 0 ? size : 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &narrow[0], size, nullptr, nullptr);
+  narrow.resize(narrow.size() - 1);
+  return narrow;
+}
+}  // namespace
+
 int wmain() {
   wchar_t cwd[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, cwd);
@@ -14,7 +24,8 @@ int wmain() {
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   FILE* out = _wfopen(L"probe.txt", L"wb");
   if (out) {
-    fwprintf(out, L"cmdline=%ls\ncwd=%ls\nself=%ls\n", GetCommandLineW(), cwd, self);
+    fprintf(out, "cmdline=%s\ncwd=%s\nself=%s\n", Utf8(GetCommandLineW()).c_str(), Utf8(cwd).c_str(),
+            Utf8(self).c_str());
     fclose(out);
   }
   std::wstring folder = self;
