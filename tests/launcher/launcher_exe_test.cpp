@@ -86,6 +86,14 @@ struct HeldFile {
   HANDLE handle;
 };
 
+LauncherStrings With(LauncherStrings strings, int id, const wchar_t* value) {
+  if (value)
+    strings[id] = value;
+  else
+    strings.erase(id);
+  return strings;
+}
+
 // ---- the shipped program ---------------------------------------------------------------
 
 struct ArchiveEntry {
@@ -128,7 +136,9 @@ std::string ResourceBytes(const std::wstring& exe, LPCWSTR type, LPCWSTR name) {
 }
 
 TEST(ShippedLauncher, UnpacksTheWholePackageIntoTheTemporaryFolderAndRecordsItsFolder) {
-  const LaunchSetup s = Prepare("shipped", ShippedStrings());
+  // The shipped archive and switches; the tool is left out here (the cases below start
+  // a probe in its place), since the real one would run on without its drivers.
+  const LaunchSetup s = Prepare("shipped", With(ShippedStrings(), 205, L"not-started.exe"));
   const std::string zipCopy = s.root + "\\embedded.zip";
   WriteFileBytes(zipCopy, ResourceBytes(s.exe, L"ZIP", MAKEINTRESOURCEW(201)));
   const std::vector<ArchiveEntry> entries = ReadArchive(zipCopy);
@@ -222,14 +232,6 @@ struct StringCase {
   std::string argumentsTail;  // what follows the quoted program path
   std::string started;        // the file that shows the tool ran, in the package folder
 };
-
-LauncherStrings With(LauncherStrings strings, int id, const wchar_t* value) {
-  if (value)
-    strings[id] = value;
-  else
-    strings.erase(id);
-  return strings;
-}
 
 std::vector<StringCase> StringCases() {
   const LauncherStrings shipped = ShippedStrings();
