@@ -123,7 +123,7 @@ class Extraction : public testing::TestWithParam<ExtractCase> {};
 
 TEST_P(Extraction, WritesWhatTheArchiveHoldsAndPrintsItsLines) {
   const ExtractCase& c = GetParam();
-  const std::string folder = NewFolder(std::string("extract-") + c.name);
+  const std::string folder = FreshFolder(std::string("extract-") + c.name);
   const std::string target = folder + "\\a\\b" + (c.targetMissing ? "\\missing" : "");
   CreateDirectoryA((folder + "\\a").c_str(), nullptr);
   CreateDirectoryA((folder + "\\a\\b").c_str(), nullptr);
@@ -166,7 +166,7 @@ FileTimes TimesOf(const std::string& path) {
 ULONGLONG Ticks(const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
 TEST(ExtractionTimes, FileTimesComeFromTheDosDateTimeReadAsLocalTime) {
-  const std::string target = NewFolder("extract-times");
+  const std::string target = FreshFolder("extract-times");
   FILETIME before;
   GetSystemTimeAsFileTime(&before);
   const ChildResult child = RunChild({"extract", {FixturePath("times.zip"), target}});
@@ -189,7 +189,7 @@ TEST(ExtractionTimes, FileTimesComeFromTheDosDateTimeReadAsLocalTime) {
 }
 
 TEST(ExtractionPaths, LatinOneFolderNamesReachTheFileFunctionsAndHigherOnesStopIt) {
-  const std::string folder = NewFolder("extract-latin1");
+  const std::string folder = FreshFolder("extract-latin1");
   const ChildResult latin = RunChild({"extract_wide", {FixturePath("stored_and_deflated.zip"), folder, "latin1"}});
   EXPECT_THAT(latin.output, testing::HasSubstr("result=1"));
   EXPECT_THAT(latin.output, testing::HasSubstr("extracted=1"));
@@ -199,7 +199,7 @@ TEST(ExtractionPaths, LatinOneFolderNamesReachTheFileFunctionsAndHigherOnesStopI
 }
 
 TEST(ExtractionPaths, PathsBeyondTheBuffersExtractNothing) {
-  const std::string folder = NewFolder("extract-long");
+  const std::string folder = FreshFolder("extract-long");
   const ChildResult child = RunChild({"extract_long", {folder, FixturePath("stored_and_deflated.zip")}});
   EXPECT_EQ(child.exitCode, 0) << child.output;
   EXPECT_THAT(Lines(child.output), ElementsAreArray({"wide=0", "target=0", "retry=0", "null=0", "empty=0"}));

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "package_launch.h"
 
 std::string FixturePath(const std::string& name) { return OutDir() + "\\launcher_fixtures\\" + name; }
 
@@ -26,4 +27,11 @@ std::vector<std::string> Lines(const std::string& output) {
     lines.push_back(line);
   }
   return lines;
+}
+
+std::string FreshFolder(const std::string& hint) {
+  const std::string folder = NewFolder(hint);
+  DeleteDirectoryTree(Widen(folder).c_str());
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "child_process.h"
+#include "fixtures.h"
 #include "framework/afx_app.h"
 #include "framework/afx_file_find.h"
 #include "package_launch.h"
@@ -51,7 +52,7 @@ TEST(Framework, AbsentStringReadsAsEmpty) {
 }
 
 TEST(Framework, FileFinderVisitsEveryEntryIncludingTheLast) {
-  const std::string folder = NewFolder("finder");
+  const std::string folder = FreshFolder("finder");
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFileBytes(folder + "\\" + name, "x");
   CFileFind finder;
   BOOL working = finder.FindFile((Widen(folder) + L"\\*.*").c_str());
@@ -80,7 +81,7 @@ void PrintTo(const TreeCase& c, std::ostream* out) { *out << c.name; }
 class DeleteTree : public testing::TestWithParam<TreeCase> {};
 
 TEST_P(DeleteTree, RemovesTheFolderAndEverythingInIt) {
-  const std::string root = NewFolder(std::string("tree-") + GetParam().name);
+  const std::string root = FreshFolder(std::string("tree-") + GetParam().name);
   const std::string folder = root + "\\pkg";
   CreateDirectoryA(folder.c_str(), nullptr);
   for (const auto& file : GetParam().files) WriteFileBytes(folder + "\\" + file, "x");
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
 TEST(DeleteTreeOf, PlainFileIsLeftAlone) {
-  const std::string root = NewFolder("tree-file");
+  const std::string root = FreshFolder("tree-file");
   WriteFileBytes(root + "\\pkg", "a file");
   DeleteDirectoryTree(Widen(root + "\\pkg").c_str());
   EXPECT_EQ(ReadFileBytes(root + "\\pkg"), "a file");

@@ -30,7 +30,7 @@ struct LaunchSetup {
 LaunchSetup Prepare(const std::string& hint, const LauncherStrings& strings, const std::string& zip = "",
               const std::wstring& binName = L"bin") {
   LaunchSetup s;
-  s.root = NewFolder(hint);
+  s.root = FreshFolder(hint);
   s.bin = Narrow(Widen(s.root) + L"\\" + binName);
   s.temp = s.root + "\\temp";
   CreateDirectoryW((Widen(s.root) + L"\\" + binName).c_str(), nullptr);
