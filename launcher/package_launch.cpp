@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "framework/afx_file_find.h"
 #include "package_extract.h"
 #include "resource.h"
