@@ -41,13 +41,13 @@ LaunchSetup Prepare(const std::string& hint, const LauncherStrings& strings, con
 }
 
 ProgramResult Launch(const LaunchSetup& s, const std::wstring& arguments = L"") {
-  ProgramSpec spec;
-  spec.program = s.exe;
-  spec.arguments = arguments;
-  spec.workingDirectory = Widen(s.root);
-  spec.environment = {{L"TMP", Widen(s.temp)}, {L"TEMP", Widen(s.temp)}};
-  spec.timeoutMs = 60000;
-  return RunProgram(spec);
+  ProgramSpec launch;
+  launch.program = s.exe;
+  launch.arguments = arguments;
+  launch.workingDirectory = Widen(s.root);
+  launch.environment = {{L"TMP", Widen(s.temp)}, {L"TEMP", Widen(s.temp)}};
+  launch.timeoutMs = 60000;
+  return RunProgram(launch);
 }
 
 // A package folder made by hand, with the probe as the tool.
