@@ -9,7 +9,7 @@ OUT=$BUILD/out
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
-          wine64 xvfb xauth googletest dpkg-dev zip unzip)
+          wine64 xvfb xauth googletest dpkg-dev zip unzip python3)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

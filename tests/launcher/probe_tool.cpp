@@ -1,0 +1,42 @@
+// Stands in for the packaged tool in the launcher's tests: records how it was
+// started into probe.txt in its working directory, stays for the milliseconds in
+// probe-sleep.txt beside it (if any), then writes probe-done.txt.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+std::string Utf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(size > 0 ? size : 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &narrow[0], size, nullptr, nullptr);
+  narrow.resize(narrow.size() - 1);
+  return narrow;
+}
+}  // namespace
+
+int wmain() {
+  wchar_t cwd[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  FILE* out = _wfopen(L"probe.txt", L"wb");
+  if (out) {
+    fprintf(out, "cmdline=%s\ncwd=%s\nself=%s\n", Utf8(GetCommandLineW()).c_str(), Utf8(cwd).c_str(),
+            Utf8(self).c_str());
+    fclose(out);
+  }
+  std::wstring folder = self;
+  folder = folder.substr(0, folder.rfind(L'\\'));
+  FILE* sleep = _wfopen((folder + L"\\probe-sleep.txt").c_str(), L"rb");
+  if (sleep) {
+    int ms = 0;
+    if (fscanf(sleep, "%d", &ms) == 1 && ms > 0) Sleep(static_cast<DWORD>(ms));
+    fclose(sleep);
+  }
+  FILE* done = _wfopen(L"probe-done.txt", L"wb");
+  if (done) fclose(done);
+  return 0;
+}
