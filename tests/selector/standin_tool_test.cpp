@@ -36,7 +36,7 @@ ProgramResult RunTool(const std::string& folder, const std::vector<std::pair<std
 
 struct ToolCase {
   std::string name;
-  std::string toolIni;   // empty: no settings file
+  std::string configIni;   // empty: no settings file
   std::string build5;    // settings of the stand-in build 5 (the only build)
   int exitCode;
   std::vector<std::string> calls;  // what build 5 received, in order
@@ -56,7 +56,7 @@ TEST_P(StandinTool, DoesWhatThePackagedToolDoes) {
   ASSERT_TRUE(CopyOutFile("selector_fake_build.dll", folder + "\\tarnlink5\\Tarnlink5.dll"));
   WriteFileBytes(folder + "\\tarnlink5\\ControlLib.dll", "control 5");
   WriteFileBytes(folder + "\\builds.ini", "[build5]\r\n" + c.build5);
-  if (!c.toolIni.empty()) WriteFileBytes(folder + "\\tool.ini", c.toolIni);
+  if (!c.configIni.empty()) WriteFileBytes(folder + "\\config.ini", c.configIni);
 
   const ProgramResult run = RunTool(folder);
   EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "5 IICRead(0x50,0x0,128,buffer)"},
                  true,
                  {}},
-        ToolCase{"TakesItsCardTypeFromItsSettings", "[tool]\r\ncardtype=3\r\n", "Init=1\r\nGet_PSR=0\r\nGet_DPST=1\r\n", 1,
+        ToolCase{"TakesItsCardTypeFromItsSettings", "[config]\r\ncardtype=3\r\n", "Init=1\r\nGet_PSR=0\r\nGet_DPST=1\r\n", 1,
                  {"5 Init(0x3) ControlLib=control 5", "5 Get_PSR()", "5 Get_DPST()", "5 DPST_Disable()",
                   "5 ReadDPCD(0x0,16)", "5 IICRead(0x50,0x0,128,buffer)", "5 DPST_Enable()"},
                  true,

@@ -23,7 +23,7 @@ FILE* Log() {
 }  // namespace
 
 uint32_t ReadCardType() {
-  return GetPrivateProfileIntW(L"tool", L"cardtype", kDefaultCardType, BesideTool(L"tool.ini").c_str());
+  return GetPrivateProfileIntW(L"config", L"cardtype", kDefaultCardType, BesideTool(L"config.ini").c_str());
 }
 
 void Report(const char* format, ...) {

@@ -7,7 +7,7 @@
 
 constexpr uint32_t kDefaultCardType = 2;
 
-// "cardtype" of section "tool" in "tool.ini"; kDefaultCardType when absent.
+// "cardtype" of section "config" in the data file "config.ini"; kDefaultCardType when absent.
 uint32_t ReadCardType();
 
 // Prints one line to standard output and to "tool.log".
