@@ -35,13 +35,9 @@ int32_t IntelInitialise(CardType cardType, int32_t (*cuiSelect)(), int outputInd
     return 1;
   }
   igcl::Release();
-  if (igcl::Select(outputIndex)) {
-    Card_Type = cardType;
-    Intel_Mode = kIntelModeIgcl;
-    return 1;
-  }
-  Intel_Mode = kIntelModeNone;
-  return 0;
+  // The control-library branch records its own choice, and its clean-up leaves no
+  // Intel interface named.
+  return igcl::Select(outputIndex);
 }
 
 // The CUI object counts only while it is held: after FreeLib, Intel_Mode 0 names
