@@ -46,6 +46,10 @@ static_assert(sizeof(DISPLAY_DEVICEA) == 424, "display-device record size");
 
 constexpr uint32_t kEdpIndexes = 4;
 
+// An object that answers S_OK at every index would keep the DP walk going for ever;
+// no adapter has anywhere near this many displays, so reaching it ends the adapter.
+constexpr uint32_t kDpIndexLimit = 256;
+
 // DP reply table: a type-2 display with status 0x212 sets A, one with 0x112 sets B;
 // A blocks the choice of types 7 and 3, B allows type 5.
 constexpr uint32_t kStatus212 = 0x212;
@@ -103,7 +107,7 @@ int32_t SelectDp() {
     const ComString name(FromAnsi(adapter.DeviceName).c_str());
     if (!name.get()) return 0;
     uint32_t uid = 0, status = 0;
-    for (uint32_t index = 0;; ++index) {
+    for (uint32_t index = 0; index < kDpIndexLimit; ++index) {
       uint32_t type = kCuiTypeQuery;
       const HRESULT result = EnumAttachable(name.get(), index, &uid, &type, &status);
       if (JudgeDpReply(type, status, flags)) {

@@ -52,6 +52,7 @@ struct Model {
   int replyCount = 0;
   int64_t replyOperation = -1, replyReturnedCount = -1;
   uint32_t powerValue = 0x5A, powerExtraFlags = 0;
+  bool leaveStatusOnSuccess = false;
 };
 
 Model& TheModel() {
@@ -85,6 +86,7 @@ void Defaults() {
   model.replyCount = 0;
   model.powerValue = 0x5A;
   model.powerExtraFlags = 0;
+  model.leaveStatusOnSuccess = false;
 }
 
 struct RegisterDefaults {
@@ -205,7 +207,7 @@ int32_t DataCall(const char* method, bool get, const GUID* block, uint32_t size,
       if (get && written == kDone) memcpy(record, &request, sizeof request);
     }
   }
-  *status = written;
+  if (written != kDone || result != S_OK || !TheModel().leaveStatusOnSuccess) *status = written;
   call.Arg(written);
   return call.Result(result);
 }
@@ -236,6 +238,8 @@ SIM_API void SimCui_FailData(const char* method, int skip, int count, int32_t re
   if (count == 0) return;
   TheModel().failures.push_back({method, skip, count, result, status});
 }
+
+SIM_API void SimCui_LeaveStatusOnSuccess(int leave) { TheModel().leaveStatusOnSuccess = leave != 0; }
 
 SIM_API void SimCui_SetAuxReply(int count, int64_t operation, int64_t returnedCount) {
   Model& model = TheModel();

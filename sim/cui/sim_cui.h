@@ -49,6 +49,10 @@ SIM_API void SimCui_SetDisplay(const char* deviceName, uint32_t index, uint32_t 
 // `count` (-1: all) return `result` and write `status`, leaving the record as sent.
 SIM_API void SimCui_FailData(const char* method, int skip, int count, int32_t result, uint32_t status);
 
+// While on, a data call that is done (S_OK and nothing to report) leaves the
+// caller's status word as it found it instead of writing 0. Default off.
+SIM_API void SimCui_LeaveStatusOnSuccess(int leave);
+
 // The next `count` (-1: all) done AUX gets reply with this operation and returned
 // count instead of their own (-1 keeps the field as the request had it).
 SIM_API void SimCui_SetAuxReply(int count, int64_t operation, int64_t returnedCount);

@@ -6,6 +6,10 @@
 
 #include "card_state.h"
 #include "host_recorder.h"
+#include "intel/intel_branches.h"
+#include "sim_adl.h"
+#include "sim_igcl.h"
+#include "sim_log.h"
 
 extern "C" {
 const char* const* EnumCard();
@@ -141,12 +145,38 @@ TEST_F(CardTable, SelectPortTakesTheOutputIdentifierFromThePortTable) {
   EXPECT_EQ(Nv_Output_Id, 0u);
 }
 
-TEST_F(CardTable, FreeLibWithoutAVendorInterfaceDoesNothing) {
+// With the AMD library and the control library both open, FreeLib releases only
+// what the selected card type holds: nothing for NVIDIA or none selected, the AMD
+// library alone (without destroying its context) for the placeholder.
+TEST_F(CardTable, FreeLibReleasesOnlyWhatTheSelectedCardTypeHolds) {
+  SimMachine_Reset();
+  ASSERT_EQ(Init(AMD), 1);
+  ASSERT_EQ(Init(INTEL_EDP), 1);
+  ASSERT_EQ(Intel_Mode, kIntelModeIgcl);
+  ASSERT_NE(GetModuleHandleA("atiadlxx.dll"), nullptr);
+  SimLog_Clear();
+  for (uint8_t type : {uint8_t(CARD_NONE), uint8_t(NVIDIA)}) {
+    Card_Type = type;
+    FreeLib();
+    EXPECT_EQ(Card_Type, type);
+  }
+  EXPECT_EQ(SimLog_Count(), 0);
+  EXPECT_NE(GetModuleHandleA("atiadlxx.dll"), nullptr);
+  EXPECT_EQ(SimAdl_ContextCount(), 1);
+  EXPECT_EQ(SimIgcl_IsOpen(), 1);
+
+  Card_Type = QUORIN;
   FreeLib();
-  Card_Type = NVIDIA;
+  EXPECT_EQ(SimLog_Count(), 0) << "no destroy, no close";
+  EXPECT_EQ(GetModuleHandleA("atiadlxx.dll"), nullptr);
+  EXPECT_EQ(SimIgcl_IsOpen(), 1);
+
+  Card_Type = INTEL_EDP;
   FreeLib();
-  EXPECT_EQ(Card_Type, NVIDIA);
+  EXPECT_EQ(SimIgcl_IsOpen(), 0);
+  EXPECT_EQ(SimAdl_ContextCount(), 1) << "the context the placeholder left behind";
   EXPECT_TRUE(host.boxes.empty());
+  Intel_Mode = kIntelModeNone;
 }
 
 }  // namespace

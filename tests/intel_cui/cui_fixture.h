@@ -46,6 +46,9 @@ class CuiTest : public testing::Test {
     SimMachine_Reset();
     ASSERT_EQ(SimCui_Register(nullptr), 1);
     SimCui_SetAvailable(1);
+    // The control library lies beside the test, so that a wrong fall-back to it
+    // would show in the log.
+    ASSERT_NE(GetFileAttributesA((OutDir() + "\\ControlLib.dll").c_str()), INVALID_FILE_ATTRIBUTES);
     folder_ = NewFolder("cui");
     // Process ids come round again, and so can a folder with an earlier settings file.
     DeleteFileA((folder_ + "\\tarnlink.ini").c_str());

@@ -286,6 +286,50 @@ TEST_F(CuiI2c, AFailedOffsetWriteIsLeftToTheRead) {
   EXPECT_TRUE(host.boxes.empty());
 }
 
+// ---- one status word per call ------------------------------------------------------------
+
+// An object that writes the status word only when it has something to report: a
+// word that was not reset between requests still holds the untested offset write's
+// status after a done read, and the read counts as failed. A call whose requests
+// are all done still passes, since the word starts at 0.
+struct CarriedStatus {
+  const char* name;
+  int32_t (*call)(uint8_t* buffer);
+  int skip;  // done offset writes before the failing one
+  int32_t result;
+  uint32_t status;
+  int32_t expected;
+  std::vector<std::string> boxes;
+};
+
+class CuiI2cCarriedStatus : public CuiI2c, public testing::WithParamInterface<CarriedStatus> {};
+
+TEST_P(CuiI2cCarriedStatus, TheReadIsJudgedByWhatTheWordHoldsAfterIt) {
+  const CarriedStatus& c = GetParam();
+  SimCui_LeaveStatusOnSuccess(1);
+  if (c.status || c.result != S_OK) SimCui_FailData("CuiSetData", c.skip, 1, c.result, c.status);
+  uint8_t buffer[64];
+  memset(buffer, 0xEE, sizeof buffer);
+  EXPECT_EQ(c.call(buffer), c.expected);
+  EXPECT_EQ(host.BoxTexts(), c.boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, CuiI2cCarriedStatus,
+    testing::Values(
+        CarriedStatus{"ReadAllDone", [](uint8_t* b) { return IICRead_INTEL(0x50, 0, 48, b); }, 0, S_OK, 0, 1, {}},
+        CarriedStatus{"ReadWordAllDone", [](uint8_t* b) { return IICReadWord_INTEL(0x3C, 0, 32, b); }, 0, S_OK, 0,
+                      1, {}},
+        CarriedStatus{"ReadOffsetDefers", [](uint8_t* b) { return IICRead_INTEL(0x50, 0, 16, b); }, 0, S_OK, 70, 0,
+                      {"AUX defer"}},
+        CarriedStatus{"ReadSecondOffsetTimesOut", [](uint8_t* b) { return IICRead_INTEL(0x50, 0, 32, b); }, 1, S_OK,
+                      71, 0, {"AUX timeout"}},
+        CarriedStatus{"ReadWordOffsetFails", [](uint8_t* b) { return IICReadWord_INTEL(0x3C, 0, 16, b); }, 0,
+                      E_FAIL, 68, 0, {"Invalid AUX address"}},
+        CarriedStatus{"NegativeOffsetWithStatusZero", [](uint8_t* b) { return IICRead_INTEL(0x50, 0, 16, b); }, 0,
+                      E_FAIL, 0, 1, {}}),
+    [](const testing::TestParamInfo<CarriedStatus>& info) { return std::string(info.param.name); });
+
 // ---- copy rules -------------------------------------------------------------------------
 
 struct CopyCase {

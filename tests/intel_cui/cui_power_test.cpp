@@ -156,6 +156,18 @@ TEST_F(CuiPower, OnlyTheSecondSetIsReported) {
   EXPECT_EQ(PowerRequests().size(), 3u);
 }
 
+// The second set shares the first one's status word: with an object that writes it
+// only to report something, a failure of the first set is still there afterwards.
+TEST_F(CuiPower, TheSecondSetIsJudgedByTheStatusWordItShares) {
+  SimCui_LeaveStatusOnSuccess(1);
+  PSR_Enable();
+  EXPECT_TRUE(host.boxes.empty()) << "every request done";
+  SimCui_FailData("CuiSetData", 0, 1, S_OK, 69);
+  PSR_Disable();
+  EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Invalid AUX data size"});
+  EXPECT_EQ(PowerRequests().size(), 6u);
+}
+
 struct SecondSetFailure {
   const char* name;
   int32_t result;

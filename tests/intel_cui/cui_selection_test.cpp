@@ -179,13 +179,36 @@ INSTANTIATE_TEST_SUITE_P(
                {{0, 0}, {1, 0}}}),
     [](const testing::TestParamInfo<DpCase>& info) { return std::string(info.param.name); });
 
+// An object that answers S_OK at every index it is asked: the walk gives up on an
+// adapter after 256 indexes and goes on with the next one.
+TEST_F(CuiTest, TheDpWalkEndsAnAdapterThatAnswersAtEveryIndex) {
+  host.displayDevices = {{kA1, 0}, {kA2, 0}};
+  SimCui_ClearDisplays();
+  for (uint32_t index = 0; index < 1000; ++index) SimCui_SetDisplay(kA1, index, 0x20 + index, 2, 0, S_OK);
+  SimCui_SetDisplay(kA2, 0, 0x30, 3, 0, S_OK);
+  EXPECT_EQ(IntelCardInitial_DP(), 1);
+  EXPECT_EQ(Cui_Display_Uid, 0x30u);
+  const std::vector<EnumCall> calls = EnumCalls();
+  ASSERT_EQ(calls.size(), 257u);
+  for (size_t i = 0; i < 256; ++i) {
+    EXPECT_EQ(calls[i].device, kA1);
+    EXPECT_EQ(calls[i].index, static_cast<int64_t>(i));
+  }
+  EXPECT_EQ(calls[256].device, kA2);
+  EXPECT_EQ(calls[256].index, 0);
+}
+
 // ---- creation -------------------------------------------------------------------------
 
 TEST_F(CuiTest, ARefusedObjectLeadsToTheControlLibrary) {
   SimCui_SetAvailable(0);
-  IntelCardInitial_EDP();
+  EXPECT_EQ(IntelCardInitial_EDP(), 1);
+  EXPECT_EQ(Intel_Mode, kIntelModeIgcl);
+  EXPECT_EQ(Card_Type, INTEL_EDP);
+  EXPECT_EQ(Card_Found, 0);
   EXPECT_FALSE(cui::HasObject());
   EXPECT_TRUE(SimLogEntries("CuiEnumAttachable").empty());
+  EXPECT_EQ(SimLogEntries("ctlInit").size(), 1u);
   EXPECT_EQ(SimCui_LiveObjects(), 0);
 }
 

@@ -1,6 +1,7 @@
 // The Intel glue: routing by Intel_Mode, what an initialisation leaves and
 // releases, FreeLib, the 24-bit offset forms.
 #include "cui_fixture.h"
+#include "sim_igcl.h"
 
 namespace {
 
@@ -118,30 +119,52 @@ TEST_F(CuiTest, ARepeatedInitialisationReleasesTheEarlierObject) {
   EXPECT_EQ(Card_Type, INTEL_DP);
 }
 
-// Whether the control library opens depends on what lies beside the test; a child
-// without it shows the rest (ShippedCui).
+// Opens the control library on the default machine (the object refused) and clears
+// the log; the chosen output is output 0 of device 0.
+void OpenControlLibraryEdp() {
+  SimCui_SetAvailable(0);
+  ASSERT_EQ(IntelCardInitial_EDP(), 1);
+  ASSERT_EQ(Intel_Mode, kIntelModeIgcl);
+  ASSERT_EQ(SimIgcl_IsOpen(), 1);
+  SimCui_SetAvailable(1);
+  SimLog_Clear();
+}
+
+std::vector<uint64_t> AuxAccessDisplays() {
+  std::vector<uint64_t> displays;
+  for (const SimLogEntry& entry : SimLogEntries("ctlAUXAccess")) displays.push_back(entry.args[0]);
+  return displays;
+}
+
 TEST_F(CuiTest, AnInitialisationWithoutTheObjectReleasesTheEarlierOne) {
   OpenEdp();
   SimCui_SetAvailable(0);
-  const int32_t result = IntelCardInitial_EDP();
-  EXPECT_EQ(result, Intel_Mode == kIntelModeIgcl ? 1 : 0);
-  EXPECT_NE(Intel_Mode, kIntelModeCui);
+  EXPECT_EQ(IntelCardInitial_EDP(), 1);
+  EXPECT_EQ(Intel_Mode, kIntelModeIgcl);
   EXPECT_EQ(SimCui_LiveObjects(), 0);
   EXPECT_FALSE(cui::HasObject());
   EXPECT_EQ(Card_Type, INTEL_EDP);
-  uint8_t buffer[16] = {};
-  RunEveryTransfer(buffer);
+  SimLog_Clear();
+  uint8_t buffer[4] = {};
+  EXPECT_EQ(ReadDPCD(0, 4, buffer), 1);
+  EXPECT_EQ(AuxAccessDisplays(), std::vector<uint64_t>{SimIgcl_OutputHandle(0, 0)});
   EXPECT_EQ(CuiCalls(), 0u);
 }
 
 TEST_F(CuiTest, ACuiBranchThatChoosesNothingLeavesAnEarlierControlLibraryInForce) {
-  Intel_Mode = kIntelModeIgcl;
-  Card_Type = INTEL_DP;
+  OpenControlLibraryEdp();
   SimCui_ClearDisplays();
-  EXPECT_EQ(IntelCardInitial_EDP(), 0);
+  EXPECT_EQ(IntelCardInitial_DP(), 0);
   EXPECT_EQ(Intel_Mode, kIntelModeIgcl);
-  EXPECT_EQ(Card_Type, INTEL_DP);
+  EXPECT_EQ(Card_Type, INTEL_EDP);
   EXPECT_TRUE(cui::HasObject());
+  EXPECT_EQ(SimIgcl_IsOpen(), 1);
+  EXPECT_TRUE(SimLogEntries("ctlClose").empty());
+  SimLog_Clear();
+  uint8_t buffer[4] = {};
+  EXPECT_EQ(ReadDPCD(0, 4, buffer), 1);
+  EXPECT_EQ(AuxAccessDisplays(), std::vector<uint64_t>{SimIgcl_OutputHandle(0, 0)});
+  EXPECT_EQ(CuiCalls(), 0u);
   FreeLib();
   EXPECT_EQ(SimCui_LiveObjects(), 0) << "FreeLib releases the object first";
 }
