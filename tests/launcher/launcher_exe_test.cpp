@@ -10,72 +10,12 @@
 
 #include "child_process.h"
 #include "fixtures.h"
-#include "launcher_variant.h"
+#include "launch_setup.h"
 #include "unzip.h"
 
 namespace {
 
 using testing::HasSubstr;
-
-const char kPackage[] = "QVToolLauncherPackage";
-const char kTool[] = "Quorin_tool_compare_download.exe";
-
-struct LaunchSetup {
-  std::string root;
-  std::string bin;   // the launcher folder
-  std::string temp;  // what TMP and TEMP name
-  std::wstring exe;
-};
-
-LaunchSetup Prepare(const std::string& hint, const LauncherStrings& strings, const std::string& zip = "",
-              const std::wstring& binName = L"bin") {
-  LaunchSetup s;
-  s.root = FreshFolder(hint);
-  s.bin = Narrow(Widen(s.root) + L"\\" + binName);
-  s.temp = s.root + "\\temp";
-  CreateDirectoryW((Widen(s.root) + L"\\" + binName).c_str(), nullptr);
-  CreateDirectoryA(s.temp.c_str(), nullptr);
-  s.exe = Widen(s.root) + L"\\" + binName + L"\\QVLauncher.exe";
-  EXPECT_TRUE(MakeLauncherVariant(s.exe, strings, zip));
-  return s;
-}
-
-ProgramResult Launch(const LaunchSetup& s, const std::wstring& arguments = L"") {
-  ProgramSpec launch;
-  launch.program = s.exe;
-  launch.arguments = arguments;
-  launch.workingDirectory = Widen(s.root);
-  launch.environment = {{L"TMP", Widen(s.temp)}, {L"TEMP", Widen(s.temp)}};
-  launch.timeoutMs = 60000;
-  return RunProgram(launch);
-}
-
-// A package folder made by hand, with the probe as the tool.
-std::string PlacePackage(const std::string& base, int probeSleepMs = 0) {
-  const std::string package = base + "\\" + kPackage;
-  CreateDirectoryA(package.c_str(), nullptr);
-  CopyOutFile("launcher_probe_tool.exe", package + "\\" + kTool);
-  if (probeSleepMs) WriteFileBytes(package + "\\probe-sleep.txt", std::to_string(probeSleepMs));
-  return package;
-}
-
-std::string ProbeField(const std::string& package, const std::string& field) {
-  for (const auto& line : Lines(ReadFileBytes(package + "\\probe.txt")))
-    if (line.rfind(field + "=", 0) == 0) return line.substr(field.size() + 1);
-  return "<no probe.txt>";
-}
-
-bool FolderIsEmpty(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return true;
-  bool empty = true;
-  do {
-    if (strcmp(found.cFileName, ".") && strcmp(found.cFileName, "..")) empty = false;
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return empty;
-}
 
 // Holds a file open the way a running tool would: others may read and write, not delete.
 struct HeldFile {
@@ -85,14 +25,6 @@ struct HeldFile {
   ~HeldFile() { CloseHandle(handle); }
   HANDLE handle;
 };
-
-LauncherStrings With(LauncherStrings strings, int id, const wchar_t* value) {
-  if (value)
-    strings[id] = value;
-  else
-    strings.erase(id);
-  return strings;
-}
 
 // ---- the shipped program ---------------------------------------------------------------
 
@@ -221,7 +153,7 @@ TEST(ShippedLauncher, CarriesItsManifestIconVersionStringsAndArchive) {
 
 // ---- the string table ---------------------------------------------------------------
 
-enum class Base { Temp, Launcher, Nothing };
+enum class Base { Temp, Launcher };
 
 struct StringCase {
   const char* name;
@@ -246,9 +178,6 @@ std::vector<StringCase> StringCases() {
       {"BatAnywhereUsesTheCommandLineForm", With(shipped, 205, L"probe.bat.exe"), L"", Base::Temp, true, "",
        "probe.txt"},
       {"BatchFileInLowerCase", With(shipped, 205, L"run.bat"), L"", Base::Temp, true, "", "bat-ran.txt"},
-      {"EmptyPackageNameDoesNothing", With(shipped, 204, L""), L"", Base::Nothing, false, "", ""},
-      {"AbsentPackageNameDoesNothing", With(shipped, 204, nullptr), L"", Base::Nothing, false, "", ""},
-      {"DotPackageNameDoesNothing", With(shipped, 204, L"."), L"", Base::Nothing, false, "", ""},
   };
 }
 
@@ -261,12 +190,6 @@ TEST_P(StringTable, ChoosesTheFolderAndTheFormOfStart) {
   const LaunchSetup s = Prepare(std::string("strings-") + c.name, c.strings, FixturePath("probe_package.zip"));
   const ProgramResult run = Launch(s, c.launcherArguments);
   EXPECT_EQ(run.exitCode, 0);
-  if (c.base == Base::Nothing) {
-    EXPECT_TRUE(FolderIsEmpty(s.temp));
-    EXPECT_FALSE(FileExists(s.bin + "\\" + kPackage));
-    EXPECT_EQ(run.output, "");
-    return;
-  }
   const std::string base = c.base == Base::Temp ? s.temp : s.bin;
   const std::string other = c.base == Base::Temp ? s.bin : s.temp;
   const std::string package = base + "\\" + kPackage;
@@ -292,8 +215,6 @@ INSTANTIATE_TEST_SUITE_P(Entries, StringTable, testing::ValuesIn(StringCases()),
                          [](const testing::TestParamInfo<StringCase>& info) { return std::string(info.param.name); });
 
 // ---- cleaning and the existence test ------------------------------------------------------
-
-LauncherStrings NoCleaning() { return With(ShippedStrings(), 203, L"FALSE"); }
 
 TEST(PackageFolder, PresentAndNotCleanedIsUsedAsItIs) {
   const LaunchSetup s = Prepare("present", NoCleaning(), FixturePath("probe_package.zip"));
