@@ -137,6 +137,13 @@ void DeleteDirectoryTree(CString path) {
   std::wstring trimmed = path.str();
   while (!trimmed.empty() && trimmed.back() == L'\\') trimmed.pop_back();
   const CString folder(trimmed);
+  // A junction or folder link is removed, never entered: the folder given as well
+  // as every one inside it, since each comes through here.
+  const DWORD attributes = GetFileAttributesW(folder);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    RemoveDirectoryW(folder);
+    return;
+  }
 
   CFileFind finder;
   BOOL working = finder.FindFile(folder + L"\\*.*");
@@ -144,15 +151,10 @@ void DeleteDirectoryTree(CString path) {
     working = finder.FindNextFile();
     if (finder.IsDots()) continue;
     const CString entry = finder.GetFilePath();
-    if (finder.IsDirectory()) {
-      // A junction or folder link is removed, never entered.
-      if (finder.MatchesMask(FILE_ATTRIBUTE_REPARSE_POINT))
-        RemoveDirectoryW(entry);
-      else
-        DeleteDirectoryTree(entry + L"\\");
-    } else {
+    if (finder.IsDirectory())
+      DeleteDirectoryTree(entry + L"\\");
+    else
       DeleteFileW(entry);
-    }
   }
   finder.Close();
   RemoveDirectoryW(folder);
