@@ -123,7 +123,7 @@ struct StringCase {
   Base base;
   bool commandLineForm;
   std::string argumentsTail;  // what follows the quoted program path
-  std::string started;        // the file that shows the tool ran, in the package folder
+  std::string started;        // the file that shows the tool ran, in the package folder; "": none ran
 };
 
 std::vector<StringCase> StringCases() {
@@ -139,6 +139,13 @@ std::vector<StringCase> StringCases() {
       {"BatAnywhereUsesTheCommandLineForm", With(shipped, 205, L"probe.bat.exe"), L"", Base::Temp, true, "",
        "probe.txt"},
       {"BatchFileInLowerCase", With(shipped, 205, L"run.bat"), L"", Base::Temp, true, "", "bat-ran.txt"},
+      // Only the command-line form adds ".exe" to a name without an extension, so these
+      // tell the forms apart by what starts.
+      {"NoExtensionStartsNothingByApplicationName", With(shipped, 205, L"probe"), L"", Base::Temp, false, "", ""},
+      {"NoExtensionWithArgumentsStartsTheExe", With(With(shipped, 205, L"probe"), 206, L"x"), L"", Base::Temp, true,
+       " x", "probe.txt"},
+      {"NoExtensionBelowABatFolderStartsTheExe", With(shipped, 205, L"sub.bat\\probe"), L"", Base::Temp, true, "",
+       "probe.txt"},
   };
 }
 
@@ -157,6 +164,10 @@ TEST_P(StringTable, ChoosesTheFolderAndTheFormOfStart) {
   EXPECT_FALSE(FileExists(other + "\\" + kPackage));
   EXPECT_THAT(run.output, HasSubstr("creating directory: QVToolLauncherPackage/"));
   EXPECT_EQ(ReadFileBytes(package + "\\QVToolLanucherPath.txt"), s.bin + "\r\n");
+  if (c.started.empty()) {
+    EXPECT_FALSE(FileExists(package + "\\probe.txt"));
+    return;
+  }
   ASSERT_TRUE(FileExists(package + "\\" + c.started)) << run.output;
   if (c.started != "probe.txt") return;
   EXPECT_EQ(ProbeField(package, "cwd"), package);

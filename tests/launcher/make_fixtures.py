@@ -96,6 +96,9 @@ def main(out, probe):
     w("probe_package.zip", [folder("QVToolLauncherPackage/"),
                             file("QVToolLauncherPackage/Quorin_tool_compare_download.exe", probe_exe),
                             file("QVToolLauncherPackage/probe.bat.exe", probe_exe),
+                            file("QVToolLauncherPackage/probe.exe", probe_exe),
+                            folder("QVToolLauncherPackage/sub.bat/"),
+                            file("QVToolLauncherPackage/sub.bat/probe.exe", probe_exe),
                             file("QVToolLauncherPackage/run.bat", b"@echo %* > bat-ran.txt\r\n"),
                             folder("QVToolLauncherPackage/tarnlink6/"),
                             file("QVToolLauncherPackage/tarnlink6/data.txt", BIG)])
