@@ -1,6 +1,6 @@
-// The times an extracted file gets: its entry's DOS date-time read as local time.
-// The launcher tests run in the fixed zone UTC+3 without daylight saving (set for
-// them in CMake), so the expected times are known values.
+// What an extracted file gets: its entry's DOS date-time read as local time, and
+// the platform's default attributes. The launcher tests run in the fixed zone UTC+3
+// without daylight saving (set for them in CMake), so the expected times are known.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -75,6 +75,28 @@ TEST(ExtractionTimes, FileTimesAreTheDosDateTimeAsLocalTimeWithEvenSeconds) {
   // No valid MS-DOS date: the times the writing gave stay.
   const FileTimes bad = TimesOf(target + "\\bad_date.txt");
   EXPECT_GE(Ticks(bad.written) + 20000000ULL, Ticks(before));
+}
+
+TEST(ExtractionTimes, ShippedFormGivesOrdinaryFilesWithTheirDosTimes) {
+  // NTFS times of 2005 and hidden, read-only and archive attributes in every entry.
+  const std::string target = FreshFolder("extract-shipped-form");
+  const ChildResult child = RunChild({"extract", {FixturePath("shipped_form.zip"), target}});
+  EXPECT_THAT(Lines(child.output),
+              testing::ElementsAre("creating directory: pkg/", " extracting: pkg/stored.txt",
+                                   "creating directory: pkg/sub/", " extracting: pkg/sub/deflated.txt", "result=1",
+                                   "cwd=" + target));
+  EXPECT_EQ(ReadFileBytes(target + "\\pkg\\stored.txt"), "stored data\r\n");
+  EXPECT_EQ(ReadFileBytes(target + "\\pkg\\sub\\deflated.txt"), BigText());
+  for (const char* name : {"pkg", "pkg\\sub", "pkg\\stored.txt", "pkg\\sub\\deflated.txt"}) {
+    const DWORD attributes = GetFileAttributesA((target + "\\" + name).c_str());
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << name;
+    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM), 0u) << name;
+  }
+  for (const char* name : {"pkg\\stored.txt", "pkg\\sub\\deflated.txt"}) {
+    const FileTimes times = TimesOf(target + "\\" + name);
+    EXPECT_EQ(Ticks(times.written), kEntryTimeUtc) << name;
+    EXPECT_EQ(Ticks(times.created), kEntryTimeUtc) << name;
+  }
 }
 
 struct AccessCase {
