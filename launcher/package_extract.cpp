@@ -226,10 +226,11 @@ void SetFileTimeFromDosDate(const char* fileName, uint32_t dosDate) {
   HANDLE file = CreateFileA(fileName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   FILETIME created, accessed, written;
-  GetFileTime(file, &created, &accessed, &written);
+  // Without the last-access time read, it is left as it is rather than set.
+  const bool accessRead = GetFileTime(file, &created, &accessed, &written) != 0;
   FILETIME local, utc;
   // A date-time that is no valid MS-DOS one leaves the times the writing gave.
   if (DosDateTimeToFileTime(HIWORD(dosDate), LOWORD(dosDate), &local) && LocalFileTimeToFileTime(&local, &utc))
-    SetFileTime(file, &utc, &accessed, &utc);
+    SetFileTime(file, &utc, accessRead ? &accessed : nullptr, &utc);
   CloseHandle(file);
 }

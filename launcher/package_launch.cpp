@@ -87,12 +87,15 @@ void StartTool(const CString& packageFolder, const CString& program, const CStri
 
 }  // namespace
 
-bool NamesBaseFolderOrAbove(const CString& packageFolderName) {
-  // Windows drops trailing dots and blanks, so "", ".", "..", ". " and the like
-  // all resolve to the base folder or its parent.
-  for (const wchar_t c : packageFolderName.str())
-    if (c != L'.' && c != L' ') return false;
-  return true;
+bool IsPlainFolderName(const CString& packageFolderName) {
+  bool onlyDotsAndBlanks = true;
+  for (const wchar_t c : packageFolderName.str()) {
+    if (c == L'\\' || c == L'/' || c == L':') return false;
+    if (c != L'.' && c != L' ') onlyDotsAndBlanks = false;
+  }
+  // Windows drops trailing dots and blanks, so "", ".", ". " and the like name the
+  // base folder, and ".." its parent.
+  return !onlyDotsAndBlanks;
 }
 
 void RunPackageLauncher() {
@@ -105,8 +108,9 @@ void RunPackageLauncher() {
   const CString toolArguments = LoadEntry(IDS_TOOL_ARGUMENTS);
 
   const CString baseFolder = extractToTemp == L"TRUE" ? temporaryFolder : launcherFolder;
-  // Never clean or unpack into the base folder itself, nor into a drive's root.
-  if (baseFolder.IsEmpty() || NamesBaseFolderOrAbove(packageName)) return;
+  // The cleaning deletes the package folder: it must be one folder inside a known
+  // base folder, never the base folder itself, one above it or one beside it.
+  if (baseFolder.IsEmpty() || !IsPlainFolderName(packageName)) return;
 
   const CString packageFolder = baseFolder + L"\\" + packageName;
   const CString archive = packageFolder + L".zip";
@@ -133,6 +137,13 @@ void DeleteDirectoryTree(CString path) {
   std::wstring trimmed = path.str();
   while (!trimmed.empty() && trimmed.back() == L'\\') trimmed.pop_back();
   const CString folder(trimmed);
+  // A junction or folder link is removed, never entered: the folder given as well
+  // as every one inside it, since each comes through here.
+  const DWORD attributes = GetFileAttributesW(folder);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    RemoveDirectoryW(folder);
+    return;
+  }
 
   CFileFind finder;
   BOOL working = finder.FindFile(folder + L"\\*.*");
@@ -140,15 +151,10 @@ void DeleteDirectoryTree(CString path) {
     working = finder.FindNextFile();
     if (finder.IsDots()) continue;
     const CString entry = finder.GetFilePath();
-    if (finder.IsDirectory()) {
-      // A junction or folder link is removed, never entered.
-      if (finder.MatchesMask(FILE_ATTRIBUTE_REPARSE_POINT))
-        RemoveDirectoryW(entry);
-      else
-        DeleteDirectoryTree(entry + L"\\");
-    } else {
+    if (finder.IsDirectory())
+      DeleteDirectoryTree(entry + L"\\");
+    else
       DeleteFileW(entry);
-    }
   }
   finder.Close();
   RemoveDirectoryW(folder);

@@ -8,5 +8,6 @@ void RunPackageLauncher();
 void DeleteDirectoryTree(CString path);
 void AppendLineToFile(CString path, CString text);
 
-// The package folder name would name the base folder itself or one above it.
-bool NamesBaseFolderOrAbove(const CString& packageFolderName);
+// A name of one folder inside the base folder: not empty, no separator or drive,
+// not dots and blanks alone (which resolve to the base folder or above).
+bool IsPlainFolderName(const CString& packageFolderName);

@@ -14,7 +14,7 @@ TOP = "QVToolLauncherPackage"
 
 
 def main(list_path, archive_path, report_path):
-    entries, notes = [], []
+    entries, notes, unresolved = [], [], []
     with open(list_path, encoding="ascii") as f:
         for line in f:
             parts = line.rstrip("\n").split("\t")
@@ -23,11 +23,16 @@ def main(list_path, archive_path, report_path):
             name, kind = parts[0], parts[1]
             if kind == "folder":
                 entries.append((name, None, zip_archive.dos_date_time(os.path.getmtime(list_path)), None))
-            elif kind == "file":
+            elif kind == "file" and os.path.isfile(parts[2]):
                 with open(parts[2], "rb") as data:
                     entries.append((name, data.read(), zip_archive.dos_date_time(os.path.getmtime(parts[2])), None))
+            elif kind == "omitted":
+                notes.append("omitted %s: %s" % (name, parts[2]))
             else:
-                notes.append("%s %s: %s" % (kind, name, parts[2]))
+                why = parts[2] if kind == "missing" else "there is no file %s" % parts[2]
+                unresolved.append("package: contents.txt row %s does not resolve: %s" % (name, why))
+    if unresolved:
+        sys.exit("\n".join(unresolved + ["package: no archive written"]))
     tmp = archive_path + ".tmp"
     zip_archive.write_archive(tmp, entries)
     checked = zip_archive.verify(tmp, TOP)

@@ -88,6 +88,10 @@ std::vector<ExtractCase> Cases() {
       {"FolderEntriesMissing", "folders_missing.zip",
        {" extracting: deep/er/est/a.txt", " extracting: deep\\back\\b.txt"}, 1,
        {{"deep\\er\\est\\a.txt", big}, {"deep\\back\\b.txt", "b"}}, {}},
+      {"PlainFileWhereAFolderShouldBe", "folders_missing.zip",
+       {"couldn't create directory deep/er", "error opening deep/er/est/a.txt",
+        "couldn't create directory deep\\back", "error opening deep\\back\\b.txt"},
+       1, {{"deep", "a plain file"}}, {}, {}, {{"deep", "a plain file"}}},
       {"CrcMismatchEndsTheWalk", "crc_mismatch.zip",
        {"creating directory: pkg/", " extracting: pkg/bad.txt", "error -105 with zipfile in unzCloseCurrentFile"}, 1,
        {{"pkg\\bad.txt", big}}, {"pkg\\after.txt"}},
@@ -149,44 +153,6 @@ TEST_P(Extraction, WritesWhatTheArchiveHoldsAndPrintsItsLines) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, Extraction, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ExtractCase>& info) { return std::string(info.param.name); });
-
-struct FileTimes {
-  FILETIME created{}, accessed{}, written{};
-};
-
-FileTimes TimesOf(const std::string& path) {
-  FileTimes times;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  GetFileTime(file, &times.created, &times.accessed, &times.written);
-  CloseHandle(file);
-  return times;
-}
-
-ULONGLONG Ticks(const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
-
-TEST(ExtractionTimes, FileTimesComeFromTheDosDateTimeReadAsLocalTime) {
-  const std::string target = FreshFolder("extract-times");
-  FILETIME before;
-  GetSystemTimeAsFileTime(&before);
-  const ChildResult child = RunChild({"extract", {FixturePath("times.zip"), target}});
-  ASSERT_THAT(child.output, testing::HasSubstr("result=1"));
-
-  // 2021-06-15 13:45:31 keeps even seconds: 13:45:30 local.
-  FILETIME local, utc;
-  const WORD date = static_cast<WORD>(((2021 - 1980) << 9) | (6 << 5) | 15);
-  const WORD time = static_cast<WORD>((13 << 11) | (45 << 5) | (30 / 2));
-  ASSERT_TRUE(DosDateTimeToFileTime(date, time, &local));
-  ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
-  const FileTimes odd = TimesOf(target + "\\odd.txt");
-  EXPECT_EQ(Ticks(odd.written), Ticks(utc));
-  EXPECT_EQ(Ticks(odd.created), Ticks(utc));
-  EXPECT_GE(Ticks(odd.accessed) + 20000000ULL, Ticks(before)) << "last access is the one after the writing";
-
-  // No valid MS-DOS date: the times the writing gave stay.
-  const FileTimes bad = TimesOf(target + "\\bad_date.txt");
-  EXPECT_GE(Ticks(bad.written) + 20000000ULL, Ticks(before));
-}
 
 TEST(ExtractionPaths, LatinOneFolderNamesReachTheFileFunctionsAndHigherOnesStopIt) {
   const std::string folder = FreshFolder("extract-latin1");

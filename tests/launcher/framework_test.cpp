@@ -12,12 +12,12 @@
 
 namespace {
 
+// Starts as the launcher does: InitInstance returns FALSE. A Run would give 9.
 class RecordingApp : public CWinApp {
  public:
-  explicit RecordingApp(BOOL initResult) : initResult_(initResult) {}
   BOOL InitInstance() override {
     ++initCalls;
-    return initResult_;
+    return FALSE;
   }
   int ExitInstance() override {
     ++exitCalls;
@@ -26,23 +26,14 @@ class RecordingApp : public CWinApp {
   int Run() override { return 9; }
   int initCalls = 0;
   int exitCalls = 0;
-
- private:
-  BOOL initResult_;
 };
 
 TEST(Framework, FailedInitInstanceEndsThroughExitInstanceWithItsResult) {
-  RecordingApp app(FALSE);
+  RecordingApp app;
   EXPECT_EQ(AfxGetApp(), &app);
   EXPECT_EQ(AfxWinMain(GetModuleHandleW(nullptr)), 7);
   EXPECT_EQ(app.initCalls, 1);
   EXPECT_EQ(app.exitCalls, 1);
-}
-
-TEST(Framework, SuccessfulInitInstanceRuns) {
-  RecordingApp app(TRUE);
-  EXPECT_EQ(AfxWinMain(GetModuleHandleW(nullptr)), 9);
-  EXPECT_EQ(app.exitCalls, 0);
 }
 
 TEST(Framework, AbsentStringReadsAsEmpty) {

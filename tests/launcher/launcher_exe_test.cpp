@@ -10,72 +10,12 @@
 
 #include "child_process.h"
 #include "fixtures.h"
-#include "launcher_variant.h"
-#include "unzip.h"
+#include "launch_setup.h"
+#include "shipped_archive.h"
 
 namespace {
 
 using testing::HasSubstr;
-
-const char kPackage[] = "QVToolLauncherPackage";
-const char kTool[] = "Quorin_tool_compare_download.exe";
-
-struct LaunchSetup {
-  std::string root;
-  std::string bin;   // the launcher folder
-  std::string temp;  // what TMP and TEMP name
-  std::wstring exe;
-};
-
-LaunchSetup Prepare(const std::string& hint, const LauncherStrings& strings, const std::string& zip = "",
-              const std::wstring& binName = L"bin") {
-  LaunchSetup s;
-  s.root = FreshFolder(hint);
-  s.bin = Narrow(Widen(s.root) + L"\\" + binName);
-  s.temp = s.root + "\\temp";
-  CreateDirectoryW((Widen(s.root) + L"\\" + binName).c_str(), nullptr);
-  CreateDirectoryA(s.temp.c_str(), nullptr);
-  s.exe = Widen(s.root) + L"\\" + binName + L"\\QVLauncher.exe";
-  EXPECT_TRUE(MakeLauncherVariant(s.exe, strings, zip));
-  return s;
-}
-
-ProgramResult Launch(const LaunchSetup& s, const std::wstring& arguments = L"") {
-  ProgramSpec launch;
-  launch.program = s.exe;
-  launch.arguments = arguments;
-  launch.workingDirectory = Widen(s.root);
-  launch.environment = {{L"TMP", Widen(s.temp)}, {L"TEMP", Widen(s.temp)}};
-  launch.timeoutMs = 60000;
-  return RunProgram(launch);
-}
-
-// A package folder made by hand, with the probe as the tool.
-std::string PlacePackage(const std::string& base, int probeSleepMs = 0) {
-  const std::string package = base + "\\" + kPackage;
-  CreateDirectoryA(package.c_str(), nullptr);
-  CopyOutFile("launcher_probe_tool.exe", package + "\\" + kTool);
-  if (probeSleepMs) WriteFileBytes(package + "\\probe-sleep.txt", std::to_string(probeSleepMs));
-  return package;
-}
-
-std::string ProbeField(const std::string& package, const std::string& field) {
-  for (const auto& line : Lines(ReadFileBytes(package + "\\probe.txt")))
-    if (line.rfind(field + "=", 0) == 0) return line.substr(field.size() + 1);
-  return "<no probe.txt>";
-}
-
-bool FolderIsEmpty(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return true;
-  bool empty = true;
-  do {
-    if (strcmp(found.cFileName, ".") && strcmp(found.cFileName, "..")) empty = false;
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return empty;
-}
 
 // Holds a file open the way a running tool would: others may read and write, not delete.
 struct HeldFile {
@@ -86,54 +26,7 @@ struct HeldFile {
   HANDLE handle;
 };
 
-LauncherStrings With(LauncherStrings strings, int id, const wchar_t* value) {
-  if (value)
-    strings[id] = value;
-  else
-    strings.erase(id);
-  return strings;
-}
-
 // ---- the shipped program ---------------------------------------------------------------
-
-struct ArchiveEntry {
-  std::string name;
-  std::string data;
-};
-
-std::vector<ArchiveEntry> ReadArchive(const std::string& path) {
-  std::vector<ArchiveEntry> entries;
-  unzFile zip = unzOpen64(path.c_str());
-  if (!zip) return entries;
-  for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
-    char name[256] = {};
-    unz_file_info64 info{};
-    unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-    ArchiveEntry entry{name, std::string(static_cast<size_t>(info.uncompressed_size), '\0')};
-    EXPECT_EQ(info.flag, 0u) << name;
-    EXPECT_TRUE(info.compression_method == 0 || info.compression_method == 8) << name;
-    if (!entry.data.empty() && unzOpenCurrentFile(zip) == UNZ_OK) {
-      unzReadCurrentFile(zip, &entry.data[0], static_cast<unsigned>(entry.data.size()));
-      unzCloseCurrentFile(zip);
-    }
-    entries.push_back(entry);
-  }
-  unzClose(zip);
-  return entries;
-}
-
-std::string ResourceBytes(const std::wstring& exe, LPCWSTR type, LPCWSTR name) {
-  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  std::string bytes;
-  if (!module) return bytes;
-  HRSRC found = FindResourceW(module, name, type);
-  if (found) {
-    const char* data = static_cast<const char*>(LockResource(LoadResource(module, found)));
-    bytes.assign(data, SizeofResource(module, found));
-  }
-  FreeLibrary(module);
-  return bytes;
-}
 
 TEST(ShippedLauncher, UnpacksTheWholePackageIntoTheTemporaryFolderAndRecordsItsFolder) {
   // The shipped archive and switches; the tool is left out here (the cases below start
@@ -221,7 +114,7 @@ TEST(ShippedLauncher, CarriesItsManifestIconVersionStringsAndArchive) {
 
 // ---- the string table ---------------------------------------------------------------
 
-enum class Base { Temp, Launcher, Nothing };
+enum class Base { Temp, Launcher };
 
 struct StringCase {
   const char* name;
@@ -230,7 +123,7 @@ struct StringCase {
   Base base;
   bool commandLineForm;
   std::string argumentsTail;  // what follows the quoted program path
-  std::string started;        // the file that shows the tool ran, in the package folder
+  std::string started;        // the file that shows the tool ran, in the package folder; "": none ran
 };
 
 std::vector<StringCase> StringCases() {
@@ -246,9 +139,13 @@ std::vector<StringCase> StringCases() {
       {"BatAnywhereUsesTheCommandLineForm", With(shipped, 205, L"probe.bat.exe"), L"", Base::Temp, true, "",
        "probe.txt"},
       {"BatchFileInLowerCase", With(shipped, 205, L"run.bat"), L"", Base::Temp, true, "", "bat-ran.txt"},
-      {"EmptyPackageNameDoesNothing", With(shipped, 204, L""), L"", Base::Nothing, false, "", ""},
-      {"AbsentPackageNameDoesNothing", With(shipped, 204, nullptr), L"", Base::Nothing, false, "", ""},
-      {"DotPackageNameDoesNothing", With(shipped, 204, L"."), L"", Base::Nothing, false, "", ""},
+      // Only the command-line form adds ".exe" to a name without an extension, so these
+      // tell the forms apart by what starts.
+      {"NoExtensionStartsNothingByApplicationName", With(shipped, 205, L"probe"), L"", Base::Temp, false, "", ""},
+      {"NoExtensionWithArgumentsStartsTheExe", With(With(shipped, 205, L"probe"), 206, L"x"), L"", Base::Temp, true,
+       " x", "probe.txt"},
+      {"NoExtensionBelowABatFolderStartsTheExe", With(shipped, 205, L"sub.bat\\probe"), L"", Base::Temp, true, "",
+       "probe.txt"},
   };
 }
 
@@ -261,18 +158,16 @@ TEST_P(StringTable, ChoosesTheFolderAndTheFormOfStart) {
   const LaunchSetup s = Prepare(std::string("strings-") + c.name, c.strings, FixturePath("probe_package.zip"));
   const ProgramResult run = Launch(s, c.launcherArguments);
   EXPECT_EQ(run.exitCode, 0);
-  if (c.base == Base::Nothing) {
-    EXPECT_TRUE(FolderIsEmpty(s.temp));
-    EXPECT_FALSE(FileExists(s.bin + "\\" + kPackage));
-    EXPECT_EQ(run.output, "");
-    return;
-  }
   const std::string base = c.base == Base::Temp ? s.temp : s.bin;
   const std::string other = c.base == Base::Temp ? s.bin : s.temp;
   const std::string package = base + "\\" + kPackage;
   EXPECT_FALSE(FileExists(other + "\\" + kPackage));
   EXPECT_THAT(run.output, HasSubstr("creating directory: QVToolLauncherPackage/"));
   EXPECT_EQ(ReadFileBytes(package + "\\QVToolLanucherPath.txt"), s.bin + "\r\n");
+  if (c.started.empty()) {
+    EXPECT_FALSE(FileExists(package + "\\probe.txt"));
+    return;
+  }
   ASSERT_TRUE(FileExists(package + "\\" + c.started)) << run.output;
   if (c.started != "probe.txt") return;
   EXPECT_EQ(ProbeField(package, "cwd"), package);
@@ -292,8 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Entries, StringTable, testing::ValuesIn(StringCases()),
                          [](const testing::TestParamInfo<StringCase>& info) { return std::string(info.param.name); });
 
 // ---- cleaning and the existence test ------------------------------------------------------
-
-LauncherStrings NoCleaning() { return With(ShippedStrings(), 203, L"FALSE"); }
 
 TEST(PackageFolder, PresentAndNotCleanedIsUsedAsItIs) {
   const LaunchSetup s = Prepare("present", NoCleaning(), FixturePath("probe_package.zip"));

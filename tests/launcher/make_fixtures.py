@@ -3,6 +3,7 @@
 
 Usage: make_fixtures.py FOLDER PROBE_TOOL
 """
+import calendar
 import os
 import struct
 import sys
@@ -40,6 +41,35 @@ def central_offset(blob, entry):
     while struct.unpack_from("<I", blob, at + 42)[0] != entry["local"]:
         at += 46 + sum(struct.unpack_from("<HHH", blob, at + 28))
     return at
+
+
+def ntfs_times_extra(when):
+    """The NTFS extra field (tag 10): one attribute (tag 1) with the three FILETIMEs."""
+    ticks = (calendar.timegm(when) + 11644473600) * 10 ** 7
+    return struct.pack("<HHIHHQQQ", 0x000A, 32, 0, 1, 24, ticks, ticks, ticks)
+
+
+def as_shipped(path, extra, attributes):
+    """Gives every central entry the extra field and these attributes (folders keep theirs too)."""
+    with open(path, "rb") as f:
+        blob = f.read()
+    end = len(blob) - 22
+    total, _, cd_offset = struct.unpack_from("<HII", blob, end + 10)
+    out = bytearray(blob[:cd_offset])
+    at = cd_offset
+    for _ in range(total):
+        nlen, xlen, clen = struct.unpack_from("<HHH", blob, at + 28)
+        head = bytearray(blob[at:at + 46])
+        old_attributes = struct.unpack_from("<I", head, 38)[0]
+        struct.pack_into("<H", head, 30, xlen + len(extra))
+        struct.pack_into("<I", head, 38, old_attributes | attributes)
+        rest = blob[at + 46:at + 46 + nlen + xlen]
+        out += head + rest + extra + blob[at + 46 + nlen + xlen:at + 46 + nlen + xlen + clen]
+        at += 46 + nlen + xlen + clen
+    tail = bytearray(blob[end:])
+    struct.pack_into("<I", tail, 12, len(out) - cd_offset)
+    with open(path, "wb") as f:
+        f.write(out + tail)
 
 
 def set_crc(blob, entry):
@@ -92,10 +122,18 @@ def main(out, probe):
     w("times.zip", [file("odd.txt", b"t", STORED, (2021, 6, 15, 13, 45, 31)),
                     file("bad_date.txt", b"t", STORED)])
     patch_entry(os.path.join(out, "times.zip"), "bad_date.txt", set_bad_date)
+    # As the vendor's package is: NTFS times (here years before the DOS date-time) and
+    # hidden, read-only and archive attributes in every central entry.
+    w("shipped_form.zip", [folder("pkg/"), file("pkg/stored.txt", b"stored data\r\n", STORED),
+                           folder("pkg/sub/"), file("pkg/sub/deflated.txt", BIG, DEFLATED)])
+    as_shipped(os.path.join(out, "shipped_form.zip"), ntfs_times_extra((2005, 5, 5, 5, 5, 4)), 0x23)
     w("other_package.zip", [folder("QVToolLauncherPackage/"), file("QVToolLauncherPackage/other.txt", b"other")])
     w("probe_package.zip", [folder("QVToolLauncherPackage/"),
                             file("QVToolLauncherPackage/Quorin_tool_compare_download.exe", probe_exe),
                             file("QVToolLauncherPackage/probe.bat.exe", probe_exe),
+                            file("QVToolLauncherPackage/probe.exe", probe_exe),
+                            folder("QVToolLauncherPackage/sub.bat/"),
+                            file("QVToolLauncherPackage/sub.bat/probe.exe", probe_exe),
                             file("QVToolLauncherPackage/run.bat", b"@echo %* > bat-ran.txt\r\n"),
                             folder("QVToolLauncherPackage/tarnlink6/"),
                             file("QVToolLauncherPackage/tarnlink6/data.txt", BIG)])

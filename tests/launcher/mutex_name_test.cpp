@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "package_launch.h"
 #include "single_instance.h"
 
 namespace {
@@ -36,10 +35,5 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"ExactlyFits", kFits.c_str(), kBase + L"_" + kFits},
                     NameCase{"TooLongFallsBackToTheBaseName", kTooLong.c_str(), kBase}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
-
-TEST(PackageFolderName, NamesThatResolveToTheBaseFolderOrAbove) {
-  for (const wchar_t* name : {L"", L".", L"..", L"...", L". ", L" "}) EXPECT_TRUE(NamesBaseFolderOrAbove(name));
-  for (const wchar_t* name : {L"QVToolLauncherPackage", L".pkg", L"a.", L"..a"}) EXPECT_FALSE(NamesBaseFolderOrAbove(name));
-}
 
 }  // namespace

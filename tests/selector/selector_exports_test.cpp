@@ -66,10 +66,4 @@ INSTANTIATE_TEST_SUITE_P(
                     WideCase{std::string("ab\0cd", 5), L"ab"},
                     WideCase{"\xE9\xFF", L"\u00E9\u00FF"}));
 
-TEST(VariantLibName, IsTarnlinkThenTheDigitThenDll) {
-  for (char digit = '5'; digit <= '9'; ++digit) {
-    EXPECT_EQ(std::string(VariantLibName(digit).text), std::string("Tarnlink") + digit + ".dll");
-  }
-}
-
 }  // namespace

@@ -1,0 +1,48 @@
+#include "folder_link.h"
+
+#include <windows.h>
+
+#include "child_process.h"
+
+namespace {
+
+// Wine's own mapping of a Windows path to the Unix one.
+std::string UnixPath(const std::string& path) {
+  using ToUnix = char*(CDECL*)(const wchar_t*);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return {};
+  char* unix = toUnix(Widen(path).c_str());
+  if (!unix) return {};
+  std::string result = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return result;
+}
+
+bool ShowsAsFolderLink(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
+
+bool MakeFolderLink(const std::string& target, const std::string& link) {
+  const size_t slash = link.find_last_of('\\');
+  const std::string unixTarget = UnixPath(target);
+  const std::string unixParent = UnixPath(link.substr(0, slash));
+  if (unixTarget.empty() || unixParent.empty()) return false;
+  std::wstring commandLine =
+      Widen("ln -s \"" + unixTarget + "\" \"" + unixParent + "/" + link.substr(slash + 1) + "\"");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(L"Z:\\bin\\ln", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Wine's wait on a Unix program returns before it has finished: poll for the link.
+  for (int i = 0; i < 3000 && !ShowsAsFolderLink(link); ++i) Sleep(10);
+  return ShowsAsFolderLink(link);
+}
