@@ -19,6 +19,7 @@
 #include "sim_adl.h"
 #include "sim_cui.h"
 #include "sim_igcl.h"
+#include "sim_log.h"
 #include "sim_machine.h"
 #include "sim_nvapi.h"
 
@@ -83,15 +84,6 @@ struct Measured {
   std::string box;
 };
 
-int CountRequests(const char* function) {
-  int count = 0;
-  SimLogEntry entry;
-  for (int i = 0; SimLog_Get(i, &entry); ++i) {
-    if (strcmp(entry.function, function) == 0) ++count;
-  }
-  return count;
-}
-
 // The shortest of a few runs, in ms, with the last run's requests, result and box.
 Measured Measure(const VendorPath& path, const Transfer& transfer, int runs) {
   Measured m{path.name, transfer.name, transfer.pauses, 1e30, 0, true, ""};
@@ -104,7 +96,7 @@ Measured Measure(const VendorPath& path, const Transfer& transfer, int runs) {
     const double elapsed = SimClock_NowMs() - start;
     if (elapsed < m.wallMs) m.wallMs = elapsed;
     m.ok = m.ok && ok;
-    m.requests = CountRequests(transfer.requestFunction);
+    m.requests = static_cast<int>(SimLogEntries(transfer.requestFunction).size());
     m.box = caughtBoxes.empty() ? "" : caughtBoxes.back();
     if (caughtBoxes.size() > 1) m.box += " (+" + std::to_string(caughtBoxes.size() - 1) + " more)";
   }
