@@ -132,15 +132,16 @@ void RunPackageLauncher() {
   StartTool(packageFolder, program, toolName, toolArguments);
 }
 
+// Each folder is looked at once, and only a plain folder is entered: the path rules
+// can resolve the same name to another entry, or to none, on a second look.
 void DeleteDirectoryTree(CString path) {
-  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return;
   std::wstring trimmed = path.str();
   while (!trimmed.empty() && trimmed.back() == L'\\') trimmed.pop_back();
   const CString folder(trimmed);
-  // A junction or folder link is removed, never entered: the folder given as well
-  // as every one inside it, since each comes through here.
   const DWORD attributes = GetFileAttributesW(folder);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  // A junction or folder link is removed, never entered.
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     RemoveDirectoryW(folder);
     return;
   }
@@ -151,10 +152,12 @@ void DeleteDirectoryTree(CString path) {
     working = finder.FindNextFile();
     if (finder.IsDots()) continue;
     const CString entry = finder.GetFilePath();
-    if (finder.IsDirectory())
-      DeleteDirectoryTree(entry + L"\\");
-    else
+    if (!finder.IsDirectory())
       DeleteFileW(entry);
+    else if (finder.MatchesMask(FILE_ATTRIBUTE_REPARSE_POINT))
+      RemoveDirectoryW(entry);  // the finder's own record of the entry decides
+    else
+      DeleteDirectoryTree(entry + L"\\");
   }
   finder.Close();
   RemoveDirectoryW(folder);

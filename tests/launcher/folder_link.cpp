@@ -19,10 +19,21 @@ std::string UnixPath(const std::string& path) {
   return result;
 }
 
+// Asked of the parent's listing, not of the path: the path rules resolve a name that
+// ends in a blank or a dot to another entry.
 bool ShowsAsFolderLink(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  const size_t slash = path.find_last_of('\\');
+  const std::string name = path.substr(slash + 1);
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((path.substr(0, slash) + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  const DWORD wanted = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  bool link = false;
+  do {
+    link = name == found.cFileName && (found.dwFileAttributes & wanted) == wanted;
+  } while (!link && FindNextFileA(search, &found));
+  FindClose(search);
+  return link;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "child_process.h"
 #include "fixtures.h"
+#include "folder_link.h"
 #include "framework/afx_app.h"
 #include "framework/afx_file_find.h"
 #include "package_launch.h"
@@ -94,6 +95,16 @@ TEST(DeleteTreeOf, PlainFileIsLeftAlone) {
   WriteFileBytes(root + "\\pkg", "a file");
   DeleteDirectoryTree(Widen(root + "\\pkg").c_str());
   EXPECT_EQ(ReadFileBytes(root + "\\pkg"), "a file");
+}
+
+// Wine answers for the folder behind a link when the path ends in a backslash: the
+// backslashes go before the one look that decides.
+TEST(DeleteTreeOf, FolderLinkGivenWithATrailingBackslashIsNotEntered) {
+  const std::string root = FreshFolder("tree-link");
+  WriteFileBytes(root + "\\target\\keep.txt", "keep");
+  ASSERT_TRUE(MakeFolderLink(root + "\\target", root + "\\pkg"));
+  DeleteDirectoryTree(Widen(root + "\\pkg\\").c_str());
+  EXPECT_EQ(ReadFileBytes(root + "\\target\\keep.txt"), "keep");
 }
 
 }  // namespace
