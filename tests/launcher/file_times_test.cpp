@@ -77,10 +77,10 @@ TEST(ExtractionTimes, FileTimesAreTheDosDateTimeAsLocalTimeWithEvenSeconds) {
   EXPECT_GE(Ticks(bad.written) + 20000000ULL, Ticks(before));
 }
 
-TEST(ExtractionTimes, ShippedFormGivesOrdinaryFilesWithTheirDosTimes) {
+TEST(ExtractionTimes, NtfsTimesAndAttributesGiveOrdinaryFilesWithTheirDosTimes) {
   // NTFS times of 2005 and hidden, read-only and archive attributes in every entry.
-  const std::string target = FreshFolder("extract-shipped-form");
-  const ChildResult child = RunChild({"extract", {FixturePath("shipped_form.zip"), target}});
+  const std::string target = FreshFolder("extract-ntfs-times-attributes");
+  const ChildResult child = RunChild({"extract", {FixturePath("ntfs_times_attributes.zip"), target}});
   EXPECT_THAT(Lines(child.output),
               testing::ElementsAre("creating directory: pkg/", " extracting: pkg/stored.txt",
                                    "creating directory: pkg/sub/", " extracting: pkg/sub/deflated.txt", "result=1",

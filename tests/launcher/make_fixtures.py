@@ -49,7 +49,7 @@ def ntfs_times_extra(when):
     return struct.pack("<HHIHHQQQ", 0x000A, 32, 0, 1, 24, ticks, ticks, ticks)
 
 
-def as_shipped(path, extra, attributes):
+def with_extra_and_attributes(path, extra, attributes):
     """Gives every central entry the extra field and these attributes (folders keep theirs too)."""
     with open(path, "rb") as f:
         blob = f.read()
@@ -122,11 +122,12 @@ def main(out, probe):
     w("times.zip", [file("odd.txt", b"t", STORED, (2021, 6, 15, 13, 45, 31)),
                     file("bad_date.txt", b"t", STORED)])
     patch_entry(os.path.join(out, "times.zip"), "bad_date.txt", set_bad_date)
-    # As the vendor's package is: NTFS times (here years before the DOS date-time) and
-    # hidden, read-only and archive attributes in every central entry.
-    w("shipped_form.zip", [folder("pkg/"), file("pkg/stored.txt", b"stored data\r\n", STORED),
-                           folder("pkg/sub/"), file("pkg/sub/deflated.txt", BIG, DEFLATED)])
-    as_shipped(os.path.join(out, "shipped_form.zip"), ntfs_times_extra((2005, 5, 5, 5, 5, 4)), 0x23)
+    # NTFS times (here years before the DOS date-time) and hidden, read-only and
+    # archive attributes in every central entry.
+    w("ntfs_times_attributes.zip", [folder("pkg/"), file("pkg/stored.txt", b"stored data\r\n", STORED),
+                                    folder("pkg/sub/"), file("pkg/sub/deflated.txt", BIG, DEFLATED)])
+    with_extra_and_attributes(os.path.join(out, "ntfs_times_attributes.zip"),
+                              ntfs_times_extra((2005, 5, 5, 5, 5, 4)), 0x23)
     w("other_package.zip", [folder("QVToolLauncherPackage/"), file("QVToolLauncherPackage/other.txt", b"other")])
     w("probe_package.zip", [folder("QVToolLauncherPackage/"),
                             file("QVToolLauncherPackage/Quorin_tool_compare_download.exe", probe_exe),
