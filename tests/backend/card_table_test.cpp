@@ -10,6 +10,7 @@
 #include "sim_adl.h"
 #include "sim_igcl.h"
 #include "sim_log.h"
+#include "vendor_entries.h"
 
 extern "C" {
 const char* const* EnumCard();
@@ -145,38 +146,65 @@ TEST_F(CardTable, SelectPortTakesTheOutputIdentifierFromThePortTable) {
   EXPECT_EQ(Nv_Output_Id, 0u);
 }
 
-// With the AMD library and the control library both open, FreeLib releases only
-// what the selected card type holds: nothing for NVIDIA or none selected, the AMD
-// library alone (without destroying its context) for the placeholder.
-TEST_F(CardTable, FreeLibReleasesOnlyWhatTheSelectedCardTypeHolds) {
-  SimMachine_Reset();
-  ASSERT_EQ(Init(AMD), 1);
-  ASSERT_EQ(Init(INTEL_EDP), 1);
-  ASSERT_EQ(Intel_Mode, kIntelModeIgcl);
-  ASSERT_NE(GetModuleHandleA("atiadlxx.dll"), nullptr);
-  SimLog_Clear();
-  for (uint8_t type : {uint8_t(CARD_NONE), uint8_t(NVIDIA)}) {
-    Card_Type = type;
-    FreeLib();
-    EXPECT_EQ(Card_Type, type);
+// Every row starts with the AMD library and the control library both open, and
+// FreeLib must release only what the selected card type holds.
+struct FreeLibCase {
+  const char* label;
+  uint8_t cardType;
+  bool amdModuleReleased;
+  bool amdContextDestroyed;
+  bool controlLibraryClosed;
+};
+
+void PrintTo(const FreeLibCase& c, std::ostream* out) { *out << c.label; }
+
+class FreeLibRow : public testing::TestWithParam<FreeLibCase> {
+ protected:
+  void SetUp() override {
+    SimMachine_Reset();
+    ASSERT_EQ(Init(AMD), 1);
+    ASSERT_EQ(Init(INTEL_EDP), 1);
+    ASSERT_EQ(Intel_Mode, kIntelModeIgcl);
+    ASSERT_NE(GetModuleHandleA("atiadlxx.dll"), nullptr);
+    ASSERT_NE(GetModuleHandleA("ControlLib.dll"), nullptr);
+    ASSERT_EQ(SimAdl_ContextCount(), 1);
+    ASSERT_EQ(SimIgcl_IsOpen(), 1);
+    SimLog_Clear();
   }
-  EXPECT_EQ(SimLog_Count(), 0);
-  EXPECT_NE(GetModuleHandleA("atiadlxx.dll"), nullptr);
-  EXPECT_EQ(SimAdl_ContextCount(), 1);
-  EXPECT_EQ(SimIgcl_IsOpen(), 1);
+  // Whatever the row left open goes, so that the next row starts from nothing.
+  void TearDown() override {
+    AmdFreeLib();
+    IntelFreeLib();
+    Card_Type = CARD_NONE;
+    Intel_Mode = kIntelModeNone;
+  }
+  HostRecorder host;
+};
 
-  Card_Type = QUORIN;
+TEST_P(FreeLibRow, ReleasesOnlyWhatTheSelectedCardTypeHolds) {
+  const FreeLibCase& row = GetParam();
+  Card_Type = row.cardType;
   FreeLib();
-  EXPECT_EQ(SimLog_Count(), 0) << "no destroy, no close";
-  EXPECT_EQ(GetModuleHandleA("atiadlxx.dll"), nullptr);
-  EXPECT_EQ(SimIgcl_IsOpen(), 1);
-
-  Card_Type = INTEL_EDP;
-  FreeLib();
-  EXPECT_EQ(SimIgcl_IsOpen(), 0);
-  EXPECT_EQ(SimAdl_ContextCount(), 1) << "the context the placeholder left behind";
+  EXPECT_EQ(Card_Type, row.cardType);
+  EXPECT_EQ(Intel_Mode, kIntelModeIgcl);
+  EXPECT_EQ(GetModuleHandleA("atiadlxx.dll") == nullptr, row.amdModuleReleased);
+  EXPECT_EQ(SimAdl_ContextCount(), row.amdContextDestroyed ? 0 : 1);
+  EXPECT_EQ(GetModuleHandleA("ControlLib.dll") == nullptr, row.controlLibraryClosed);
+  EXPECT_EQ(SimIgcl_IsOpen(), row.controlLibraryClosed ? 0 : 1);
+  EXPECT_EQ(SimLog_Count(), (row.amdContextDestroyed ? 1 : 0) + (row.controlLibraryClosed ? 1 : 0))
+      << "one destroy or one close, nothing else";
   EXPECT_TRUE(host.boxes.empty());
-  Intel_Mode = kIntelModeNone;
 }
+
+INSTANTIATE_TEST_SUITE_P(CardTypes, FreeLibRow,
+                         testing::Values(FreeLibCase{"None", CARD_NONE, false, false, false},
+                                         FreeLibCase{"Nvidia", NVIDIA, false, false, false},
+                                         // The placeholder holds nothing but lets an earlier AMD
+                                         // library go, without destroying its context.
+                                         FreeLibCase{"Quorin", QUORIN, true, false, false},
+                                         FreeLibCase{"IntelEdp", INTEL_EDP, false, false, true},
+                                         FreeLibCase{"IntelDp", INTEL_DP, false, false, true},
+                                         FreeLibCase{"Amd", AMD, true, true, false}),
+                         [](const testing::TestParamInfo<FreeLibCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
