@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "child_process.h"
@@ -34,4 +35,16 @@ std::string FreshFolder(const std::string& hint) {
   DeleteDirectoryTree(Widen(folder).c_str());
   CreateDirectoryA(folder.c_str(), nullptr);
   return folder;
+}
+
+std::vector<WIN32_FIND_DATAA> FolderListing(const std::string& folder) {
+  std::vector<WIN32_FIND_DATAA> entries;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  do {
+    if (strcmp(found.cFileName, ".") && strcmp(found.cFileName, "..")) entries.push_back(found);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return entries;
 }

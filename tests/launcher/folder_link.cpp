@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "child_process.h"
+#include "fixtures.h"
 
 namespace {
 
@@ -24,16 +25,10 @@ std::string UnixPath(const std::string& path) {
 bool ShowsAsFolderLink(const std::string& path) {
   const size_t slash = path.find_last_of('\\');
   const std::string name = path.substr(slash + 1);
-  WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA((path.substr(0, slash) + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
   const DWORD wanted = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-  bool link = false;
-  do {
-    link = name == found.cFileName && (found.dwFileAttributes & wanted) == wanted;
-  } while (!link && FindNextFileA(search, &found));
-  FindClose(search);
-  return link;
+  for (const WIN32_FIND_DATAA& entry : FolderListing(path.substr(0, slash)))
+    if (name == entry.cFileName) return (entry.dwFileAttributes & wanted) == wanted;
+  return false;
 }
 
 }  // namespace
