@@ -114,7 +114,9 @@ TEST_P(LastAccess, StaysAsItWasWhetherOrNotItCouldBeRead) {
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   const ChildResult child = RunChild({"set_times", args});
   ASSERT_EQ(child.exitCode, 0) << child.output;
-  if (!GetParam().args.empty()) ASSERT_THAT(Lines(child.output), testing::ElementsAre("hooked=1"));
+  if (!GetParam().args.empty()) {
+    ASSERT_THAT(Lines(child.output), testing::ElementsAre("hooked=1"));
+  }
   const FileTimes times = TimesOf(file);
   EXPECT_EQ(Ticks(times.accessed), kEarlierAccess);
   EXPECT_EQ(Ticks(times.written), kEntryTimeUtc);

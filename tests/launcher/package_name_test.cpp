@@ -68,8 +68,11 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedPackageName, testing::ValuesIn(RefusedNam
                          [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 TEST(PackageFolderName, IsPlainOnlyWithoutSeparatorsDrivesOrDotsAndBlanksAlone) {
-  for (const NameCase& c : RefusedNames())
-    if (c.name) EXPECT_FALSE(IsPlainFolderName(c.name)) << c.label;
+  for (const NameCase& c : RefusedNames()) {
+    if (c.name) {
+      EXPECT_FALSE(IsPlainFolderName(c.name)) << c.label;
+    }
+  }
   for (const wchar_t* name : {L"QVToolLauncherPackage", L".pkg", L"a.", L"..a", L"a b", L" a"})
     EXPECT_TRUE(IsPlainFolderName(name)) << Narrow(name);
 }
